@@ -1,0 +1,3 @@
+#include "logger/Krovnal.h"
+
+int Krovnal::Run(int, char**) { return 0; }

@@ -1,0 +1,10 @@
+// The converter's driver: turns the command line into a run plan and carries the run out.
+// `main` only forwards to `Run`, whose result is the process exit status.
+#pragma once
+
+class Krovnal {
+public:
+  // Runs the converter. Returns 0 after a run, -1 (exit status 255) after printing the usage and
+  // -2 (exit status 254) for several inputs without an output name.
+  static int Run(int argc, char** argv);
+};

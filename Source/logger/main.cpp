@@ -1,0 +1,3 @@
+#include "logger/Krovnal.h"
+
+int main(int argc, char** argv) { return Krovnal::Run(argc, argv); }
