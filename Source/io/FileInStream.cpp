@@ -1,0 +1,62 @@
+#include "io/FileInStream.h"
+
+#include <sys/types.h>
+
+FileInStream::FileInStream(const char* path)
+    : file_(path != nullptr ? std::fopen(path, "rb") : nullptr), autoClose_(true),
+      filename_(path) {}
+
+FileInStream::FileInStream(FILE* handle, bool autoClose)
+    : file_(handle), autoClose_(autoClose), filename_("unknown") {}
+
+FileInStream::~FileInStream() {
+  if (autoClose_) close();
+}
+
+InStream& FileInStream::read(char* buffer, size_t count) {
+  MutexLocker lock(fileMutex_);
+  if (file_ == nullptr) return *this;
+  lastRead_ = std::fread(buffer, 1, count, file_);
+  totalBytesRead_ += lastRead_;
+  return *this;
+}
+
+bool FileInStream::eof() {
+  MutexLocker lock(fileMutex_);
+  return file_ == nullptr || std::feof(file_) != 0 || std::ferror(file_) != 0;
+}
+
+void FileInStream::clearErr() {
+  MutexLocker lock(fileMutex_);
+  if (file_ != nullptr) std::clearerr(file_);
+}
+
+bool FileInStream::seek(size_t offset) {
+  MutexLocker lock(fileMutex_);
+  if (file_ == nullptr) return false;
+  return ::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+size_t FileInStream::tell() {
+  MutexLocker lock(fileMutex_);
+  if (file_ == nullptr) return 0;
+  const off_t position = ::ftello(file_);
+  return position < 0 ? 0 : static_cast<size_t>(position);
+}
+
+void FileInStream::close() {
+  MutexLocker lock(fileMutex_);
+  if (file_ == nullptr) return;
+  std::fclose(file_);
+  file_ = nullptr;
+}
+
+void FileInStream::setFile(FILE* handle, const char* name, bool autoClose) {
+  MutexLocker lock(fileMutex_);
+  if (file_ != nullptr && file_ != handle && autoClose_) std::fclose(file_);
+  file_ = handle;
+  autoClose_ = autoClose;
+  filename_ = name;
+  lastRead_ = 0;
+  totalBytesRead_ = 0;
+}
