@@ -4,7 +4,9 @@
 
 class Krovnal {
 public:
-  // Runs the converter. Returns 0 after a run, -1 (exit status 255) after printing the usage and
-  // -2 (exit status 254) for several inputs without an output name.
+  // Runs the converter. Returns 0 after a run; -1 (exit status 255) after printing the version line
+  // and the usage for an empty command line; -2 (exit status 254) for several inputs without an
+  // output name; -3 (exit status 253) when several file outputs would share one output name. The
+  // last two print their message on standard error and create nothing.
   static int Run(int argc, char** argv);
 };
