@@ -1,0 +1,3 @@
+#include "logger/FileLogReader.h"
+
+FlexArray<const char*>* FileLogReader::PriorityList_ = nullptr;
