@@ -11,9 +11,9 @@
 #include <cstddef>
 
 #include "units/BinaryDataType.h"
+#include "utils/Str.h"
 
 class OutStream;
-class Str;
 class Unit;
 
 class DataValue {
@@ -69,9 +69,10 @@ public:
   virtual bool setFrom(const Unit& unit, int x) = 0;
   virtual bool setFrom(const DataValue& other) = 0;
 
-  // The value's text in `unit`; toString() adds a blank and its own unit's abbreviation.
+  // The value's text in `unit`.
   virtual Str toString(const Unit& unit) const = 0;
-  virtual Str toString() const = 0;
+  // The text in the value's own unit, a blank and the unit's abbreviation ("12.000000 cm").
+  virtual Str toString() const;
 
   // Writes the binary encoding; returns the number of bytes written.
   virtual unsigned int toStream(OutStream& out) const = 0;
