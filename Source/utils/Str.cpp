@@ -69,7 +69,7 @@ void Str::set(const char* text, size_t length, size_t maxCopyLength) {
   size_t newSize = BufferSize(length);
   if (newSize == BufferSize(length_)) {
     if (newSize == 0) return;  // empty stays on the shared buffer
-    memmove(chars_, text, copied);
+    if (copied) memmove(chars_, text, copied);
     memset(chars_ + copied, 0, length - copied);
     chars_[length] = 0;
     length_ = length;
@@ -78,7 +78,7 @@ void Str::set(const char* text, size_t length, size_t maxCopyLength) {
   // The new buffer is filled before the old one goes, since `text` may lie inside it.
   char* buffer = Allocate(newSize);
   if (newSize != 0) {
-    memcpy(buffer, text, copied);
+    if (copied) memcpy(buffer, text, copied);
     memset(buffer + copied, 0, length - copied);
     buffer[length] = 0;
   }
