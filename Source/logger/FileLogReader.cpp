@@ -1,3 +1,3 @@
 #include "logger/FileLogReader.h"
 
-FlexArray<const char*>* FileLogReader::PriorityList_ = nullptr;
+FlexArray<char*>* FileLogReader::PriorityList_ = nullptr;

@@ -9,5 +9,5 @@ public:
   // The alternative stems ("Courier", "Express", "Priority", "Normal"), in the order they are
   // tried; null when no list was given. Not owned: the driver points it at its own list for the
   // duration of a run.
-  static FlexArray<const char*>* PriorityList_;
+  static FlexArray<char*>* PriorityList_;
 };
