@@ -77,8 +77,6 @@ protected:
   // capacity bound the last item falls off. `index` must lie in the range in use.
   void openSlot(int index);
 
-  void** array_;  // the storage; unused slots hold null
-
 private:
   int resolveSlow(unsigned index);
   void widen(int index) {
@@ -86,6 +84,10 @@ private:
     if (maxIndex_ < index) maxIndex_ = index;
   }
 
+protected:
+  void** array_;  // the storage; unused slots hold null
+
+private:
   const unsigned initialCapacity_;  // slots allocated at construction
   unsigned size_;                   // slots currently allocated
   const bool deleteOnCleanup_;      // clear and destruction release the items
