@@ -87,7 +87,8 @@ TEST_F(FileInStreamTest, SeekAndTell) {
   EXPECT_EQ(c, '7');
   EXPECT_EQ(in.tell(), 8u);
   // A seek clears the end-of-file indicator.
-  in.read(&c, 5);
+  char rest[5];
+  in.read(rest, sizeof rest);
   EXPECT_TRUE(in.eof());
   EXPECT_TRUE(in.seek(0));
   EXPECT_FALSE(in.eof());
