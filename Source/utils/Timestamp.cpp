@@ -1,0 +1,292 @@
+#include "utils/Timestamp.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+const Timestamp Timestamp::NOT_SET_TIME(-32445541, 999999);
+const Timestamp Timestamp::EPOCH_START_TIME(0, 0);
+Timespan Timestamp::TimeOffset_(0, 0);
+
+namespace {
+
+constexpr int64_t MICROS_PER_SECOND = 1000000;
+constexpr int MAX_PRECISION = 6;
+// Doubles at or beyond +-2^62 seconds have no time (their seconds would not survive a carry).
+constexpr double DOUBLE_SECONDS_LIMIT = 4611686018427387904.0;
+constexpr const char* ISO_FORMAT = "%Y-%m-%dT%H:%M:%S";
+
+// Two's complement arithmetic without undefined overflow.
+int64_t WrapAdd(int64_t a, int64_t b) { return int64_t(uint64_t(a) + uint64_t(b)); }
+int64_t WrapSub(int64_t a, int64_t b) { return int64_t(uint64_t(a) - uint64_t(b)); }
+int64_t WrapMul(int64_t a, int64_t factor) { return int64_t(uint64_t(a) * uint64_t(factor)); }
+
+// Seconds and any microsecond count as a normalised timeval (microseconds 0 .. 999999).
+timeval Normalised(int64_t seconds, int64_t micros) {
+  int64_t carry = micros / MICROS_PER_SECOND;
+  int64_t rest = micros % MICROS_PER_SECOND;
+  if (rest < 0) {
+    rest += MICROS_PER_SECOND;
+    carry -= 1;
+  }
+  return timeval{WrapAdd(seconds, carry), rest};
+}
+
+// strftime of the UTC calendar time of `seconds` into `buf` of `room` bytes; the text length,
+// 0 when it does not fit or the year is beyond the calendar conversion.
+size_t FormatSeconds(int64_t seconds, const char* format, char* buf, size_t room) {
+  time_t t = seconds;
+  struct tm fields;
+  if (room == 0 || gmtime_r(&t, &fields) == nullptr) return 0;
+  return strftime(buf, room, format, &fields);
+}
+
+Str FormatSeconds(int64_t seconds, const char* format) {
+  char buf[48];
+  return Str(buf, FormatSeconds(seconds, format, buf, sizeof buf));
+}
+
+// Appends `text` to the `length` characters in `buf` while a terminator still fits `capacity`.
+void AppendBounded(char* buf, size_t& length, size_t capacity, const char* text) {
+  while (*text != '\0' && length + 1 < capacity) buf[length++] = *text++;
+  buf[length] = '\0';
+}
+
+// The strptime format for `text`: date layout, separator, time of day (at most 17 characters).
+void ChooseLayout(const char* text, char* format, size_t size) {
+  size_t length = strlen(text);
+  bool hasDash = strchr(text, '-') != nullptr;
+  bool hasSlash = strchr(text, '/') != nullptr;
+  const char* date = "%Y%m%d";
+  if (length > 3 && hasDash && text[4] == '-') {
+    date = "%Y-%m-%d";
+  } else {
+    bool yearFirst = length > 3 && hasSlash && text[4] == '/';
+    if (hasDash) {
+      date = yearFirst ? "%Y-%m-%d" : "%m-%d-%Y";
+    } else if (hasSlash) {
+      date = yearFirst ? "%Y/%m/%d" : "%m/%d/%Y";
+    }
+  }
+  const char* separator = strchr(text, 'T') ? "T" : strchr(text, ' ') ? " " : "";
+  const char* time = strchr(text, ':') ? "%H:%M:%S" : "%H%M%S";
+  snprintf(format, size, "%s%s%s", date, separator, time);
+}
+
+// Microseconds of a "." and digits at `text` (digits beyond the sixth add nothing); 0 otherwise.
+int64_t ParseFraction(const char* text) {
+  if (text[0] != '.' || text[1] < '0' || text[1] > '9') return 0;
+  int64_t micros = 0;
+  int64_t weight = MICROS_PER_SECOND / 10;
+  for (const char* digit = text + 1; *digit >= '0' && *digit <= '9' && weight > 0; ++digit) {
+    micros += (*digit - '0') * weight;
+    weight /= 10;
+  }
+  return micros;
+}
+
+}  // namespace
+
+Timestamp::Timestamp(const char* text) : timeval_(NOT_SET_TIME.timeval_) {
+  if (text == nullptr) return;
+  char format[24];
+  ChooseLayout(text, format, sizeof format);
+  struct tm fields;
+  memset(&fields, 0, sizeof fields);
+  const char* end = strptime(text, format, &fields);
+  if (end == nullptr) return;
+  timeval_.tv_sec = timegm(&fields);
+  timeval_.tv_usec = ParseFraction(end);
+}
+
+Timestamp::Timestamp(int year, int month, int day, int hour, int minute, int second) {
+  struct tm fields;
+  memset(&fields, 0, sizeof fields);
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
+  timeval_.tv_sec = timegm(&fields);
+  timeval_.tv_usec = 0;
+}
+
+Timestamp::~Timestamp() = default;
+
+bool Timestamp::setFromDouble(const double& seconds) {
+  if (!(seconds > -DOUBLE_SECONDS_LIMIT && seconds < DOUBLE_SECONDS_LIMIT)) return false;
+  double whole = std::trunc(seconds);
+  int64_t micros = int64_t(std::round((seconds - whole) * 1e6));
+  timeval_ = Normalised(int64_t(whole), micros);
+  return true;
+}
+
+Timestamp& Timestamp::fromDouble(const double& seconds) {
+  if (!setFromDouble(seconds)) *this = NOT_SET_TIME;
+  return *this;
+}
+
+Timestamp& Timestamp::fromTimespec(const timespec& ts) {
+  timeval_.tv_sec = ts.tv_sec;
+  timeval_.tv_usec = ts.tv_nsec / 1000;
+  return *this;
+}
+
+timespec Timestamp::toTimespec() const {
+  return timespec{timeval_.tv_sec, WrapMul(timeval_.tv_usec, 1000)};
+}
+
+double Timestamp::asDouble() const {
+  return double(timeval_.tv_sec) + double(timeval_.tv_usec) / 1000000.0;
+}
+
+double Timestamp::asFloat() const {
+  float seconds = float(timeval_.tv_sec);
+  float micros = float(timeval_.tv_usec);
+  return double(seconds + micros / 1000000.0f);
+}
+
+int64_t Timestamp::asMicros() const {
+  return WrapAdd(WrapMul(timeval_.tv_sec, MICROS_PER_SECOND), timeval_.tv_usec);
+}
+
+struct tm Timestamp::asStructTm() const {
+  struct tm fields;
+  time_t seconds = timeval_.tv_sec;
+  if (gmtime_r(&seconds, &fields) == nullptr) memset(&fields, 0, sizeof fields);
+  return fields;
+}
+
+int64_t Timestamp::asCompactMicros() const {
+  return WrapAdd(WrapMul(timeval_.tv_sec, int64_t(1) << 20), timeval_.tv_usec);
+}
+
+int64_t Timestamp::asCompactMillis() const {
+  int64_t micros = timeval_.tv_usec;
+  int64_t units = (micros >> 10) + ((micros >> 9) & 1);
+  return WrapAdd(WrapMul(timeval_.tv_sec, int64_t(1) << 10), units);
+}
+
+Timestamp Timestamp::FromMicros(int64_t compactMicros) {
+  return Timestamp(timeval{compactMicros >> 20, compactMicros & 0xFFFFF});
+}
+
+Timestamp& Timestamp::addFromMicros(int64_t compactMicros) {
+  timeval_ = Sum(timeval_, timeval{compactMicros >> 20, compactMicros & 0xFFFFF});
+  return *this;
+}
+
+Timestamp& Timestamp::addFromMillis(int64_t compactMillis) {
+  timeval_ = Sum(timeval_, timeval{compactMillis >> 10, (compactMillis & 0x3FF) * 1024});
+  return *this;
+}
+
+timeval Timestamp::Sum(const timeval& a, const timeval& b) {
+  return Normalised(WrapAdd(a.tv_sec, b.tv_sec), WrapAdd(a.tv_usec, b.tv_usec));
+}
+
+timeval Timestamp::Difference(const timeval& a, const timeval& b) {
+  return Normalised(WrapSub(a.tv_sec, b.tv_sec), WrapSub(a.tv_usec, b.tv_usec));
+}
+
+Timestamp Timestamp::operator+(const Timespan& span) const {
+  return Timestamp(Sum(timeval_, span.timeval_));
+}
+
+Timestamp Timestamp::operator-(const Timespan& span) const {
+  return Timestamp(Difference(timeval_, span.timeval_));
+}
+
+Timestamp& Timestamp::operator+=(const Timespan& span) {
+  timeval_ = Sum(timeval_, span.timeval_);
+  return *this;
+}
+
+Timestamp& Timestamp::operator-=(const Timespan& span) {
+  timeval_ = Difference(timeval_, span.timeval_);
+  return *this;
+}
+
+Timespan Timestamp::operator-(const Timestamp& other) const {
+  return Timespan(Difference(timeval_, other.timeval_));
+}
+
+Timespan Timestamp::operator-(const timeval& other) const {
+  return Timespan(Difference(timeval_, other));
+}
+
+int Timestamp::toString(char* buf, int buflen, int precision) const {
+  if (buf == nullptr || buflen <= 0) return 0;
+  buf[0] = '\0';
+  int decimals = precision > MAX_PRECISION ? MAX_PRECISION : precision;
+  timeval shown = Normalised(timeval_.tv_sec, timeval_.tv_usec);
+  // "0.ddd", or "1.000" when the fraction rounds up to the next second, which then is printed.
+  char fraction[9] = "";
+  if (decimals > 0) {
+    float value = float(shown.tv_usec) / 1000000.0f;
+    snprintf(fraction, sizeof fraction, "%.*f", decimals, double(value));
+    if (fraction[0] == '1') shown.tv_sec = WrapAdd(shown.tv_sec, 1);
+  }
+  int dateRoom = buflen - 1 - (decimals > 0 ? decimals : 0);
+  if (dateRoom <= 0) return 0;
+  size_t length = FormatSeconds(shown.tv_sec, ISO_FORMAT, buf, size_t(dateRoom));
+  if (length == 0) {
+    buf[0] = '\0';
+    return 0;
+  }
+  const char* point = strchr(fraction, '.');
+  if (point != nullptr) AppendBounded(buf, length, size_t(buflen), point);
+  AppendBounded(buf, length, size_t(buflen), "Z");
+  return int(length);
+}
+
+Str Timestamp::toString(int precision) const {
+  // Room for the longest text: a 20-character date of a five-digit year, 7 decimals and "Z".
+  char buf[32];
+  return Str(buf, size_t(toString(buf, sizeof buf, precision)));
+}
+
+Str Timestamp::toSmallString() const {
+  return FormatSeconds(Normalised(timeval_.tv_sec, timeval_.tv_usec).tv_sec, "%Y%m%dT%H%M%S");
+}
+
+Str Timestamp::toSmallerString() const {
+  return FormatSeconds(Normalised(timeval_.tv_sec, timeval_.tv_usec).tv_sec, "%Y%m%d%H%M");
+}
+
+Str Timestamp::toDateHourString() const {
+  return FormatSeconds(Normalised(timeval_.tv_sec, timeval_.tv_usec).tv_sec, "%Y%m%d%H");
+}
+
+Timestamp Timestamp::Now() {
+  Timestamp now;
+  now.setToCurrentTime();
+  return now;
+}
+
+Timespan Timestamp::SetNow(Timestamp now) {
+  Timestamp real;
+  real.setToRealCurrentTime();
+  TimeOffset_ = now - real;
+  return TimeOffset_;
+}
+
+void Timestamp::setToCurrentTime() {
+  setToRealCurrentTime();
+  *this += TimeOffset_;
+}
+
+void Timestamp::setToRealCurrentTime() { gettimeofday(&timeval_, nullptr); }
+
+void Timestamp::setToMonoTime() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  fromTimespec(ts);
+}
+
+Timespan Timestamp::elapsed() const { return Now() - *this; }
+
+void Timestamp::sleepTill() const { (*this - Now()).sleepFor(); }
