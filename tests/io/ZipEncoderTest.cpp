@@ -108,6 +108,30 @@ protected:
     return ::testing::internal::GetCapturedStdout();
   }
 
+  struct ChildResult {
+    int status;           // 0 for success, 1 for failure, other values when the child broke
+    std::string printed;  // what the encoder printed
+  };
+
+  // Encodes `in` in a child process whose files may not grow beyond `limit` bytes (a full disk).
+  ChildResult encodeWithFileSizeLimit(const char* in, rlim_t limit) {
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (std::freopen("child.out", "w", stdout) == nullptr) ::_exit(3);
+      ::signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit size = {limit, limit};
+      if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(4);
+      ZipEncoder encoder(".kmz");
+      const bool ok = encoder.encode(in);
+      std::fflush(stdout);
+      ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return {-1, ""};
+    return {WEXITSTATUS(status), ReadFile("child.out")};
+  }
+
   TempDir dir_;
   std::string oldCwd_;
   bool result_ = false;
@@ -194,6 +218,22 @@ TEST_F(ZipEncoderTest, EntryTimeIsTheLocalModificationTime) {
   ASSERT_TRUE(header.valid);
   EXPECT_EQ(header.dosTime, (12u << 11) | (34u << 5) | (56u / 2));
   EXPECT_EQ(header.dosDate, ((2021u - 1980u) << 9) | (6u << 5) | 15u);
+}
+
+TEST_F(ZipEncoderTest, DashInputTakesTheTimeZero) {
+  ASSERT_TRUE(WriteFile("-", "dash"));
+  ZipEncoder encoder(".kmz");
+  EXPECT_EQ(encode(encoder, "-"), "");
+  ASSERT_TRUE(result_);
+  EXPECT_EQ(Shell("unzip -Z1 ./-.kmz").output, "-\n");
+  const LocalHeader header = FirstLocalHeader(ReadFile("-.kmz"));
+  ASSERT_TRUE(header.valid);
+  const time_t zero = 0;
+  struct tm local = {};
+  ::localtime_r(&zero, &local);
+  EXPECT_EQ(header.dosTime, (static_cast<unsigned>(local.tm_hour) << 11) |
+                                (static_cast<unsigned>(local.tm_min) << 5) |
+                                (static_cast<unsigned>(local.tm_sec) / 2));
 }
 
 TEST_F(ZipEncoderTest, DerivedArchiveNames) {
@@ -299,29 +339,24 @@ TEST_F(ZipEncoderTest, NullInputFails) {
 }
 
 TEST_F(ZipEncoderTest, WriteFailureLeavesNoArchive) {
-  // In a child process whose files may not grow beyond 4096 bytes, packing incompressible data
-  // fails while the entry is written; the child reports what it printed and the result.
+  // More noise than the archive's own write buffer holds: a write of the entry fails.
   ASSERT_TRUE(WriteFile("noise.kml", NoisyBytes(200000)));
-  std::fflush(stdout);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (std::freopen("child.out", "w", stdout) == nullptr) ::_exit(3);
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    ZipEncoder encoder(".kmz");
-    const bool ok = encoder.encode("noise.kml");
-    std::fflush(stdout);
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::string printed = ReadFile("child.out");
+  const ChildResult child = encodeWithFileSizeLimit("noise.kml", 4096);
+  EXPECT_EQ(child.status, 1);
   // The archive cannot be finished either, since its directory cannot be written.
-  EXPECT_EQ(printed, "error in writing noise.kml in the zipfile\nerror in closing noise.kmz\n");
+  EXPECT_EQ(child.printed,
+            "error in writing noise.kml in the zipfile\nerror in closing noise.kmz\n");
   EXPECT_FALSE(FileExists("noise.kmz"));
   EXPECT_EQ(ReadFile("noise.kml").size(), 200000u);
+}
+
+TEST_F(ZipEncoderTest, EntryCloseFailureLeavesNoArchive) {
+  // Less noise than the archive's write buffer holds: the bytes go out when the entry closes.
+  ASSERT_TRUE(WriteFile("noise.kml", NoisyBytes(20000)));
+  const ChildResult child = encodeWithFileSizeLimit("noise.kml", 4096);
+  EXPECT_EQ(child.status, 1);
+  EXPECT_EQ(child.printed,
+            "error in closing noise.kml in the zipfile\nerror in closing noise.kmz\n");
+  EXPECT_FALSE(FileExists("noise.kmz"));
+  EXPECT_EQ(ReadFile("noise.kml").size(), 20000u);
 }
