@@ -66,18 +66,17 @@ TEST(TextListTest, CopiesOwnTheirTexts) {
   auto original = std::make_unique<TextList>();
   original->push("a");
   original->push(nullptr);
-  char** originalArray = original->array();
+  ASSERT_NE(nullptr, original->array());
 
   TextList copy(*original);
   TextList assigned;
   assigned.push("z");
   assigned = *original;
-  original.reset();
+  original.reset();  // the copies must not point into it (checked by the sanitizer build)
 
   for (TextList* list : {&copy, &assigned}) {
     char** array = list->array();
     ASSERT_EQ(2, list->count());
-    EXPECT_NE(originalArray, array);
     EXPECT_STREQ("a", array[0]);
     EXPECT_EQ(nullptr, array[1]);
   }
