@@ -48,6 +48,47 @@ Str FormatSeconds(int64_t seconds, const char* format) {
   return Str(buf, FormatSeconds(seconds, format, buf, sizeof buf));
 }
 
+// The ISO date text of the last second formatted on this thread. Records come in time order,
+// many within one second, so most texts reuse it instead of converting the calendar again.
+struct IsoDateCache {
+  int64_t seconds;
+  size_t length;  // 0: nothing cached
+  char text[32];
+};
+thread_local IsoDateCache LastIsoDate;
+
+// FormatSeconds with ISO_FORMAT, through the cache.
+size_t FormatIsoDate(int64_t seconds, char* buf, size_t room) {
+  IsoDateCache& cache = LastIsoDate;
+  if (cache.length == 0 || cache.seconds != seconds) {
+    size_t length = FormatSeconds(seconds, ISO_FORMAT, cache.text, sizeof cache.text);
+    if (length == 0) return 0;
+    cache.seconds = seconds;
+    cache.length = length;
+  }
+  if (cache.length >= room) return 0;  // as strftime: the text and its terminator must fit
+  memcpy(buf, cache.text, cache.length + 1);
+  return cache.length;
+}
+
+// "%.*f" of the float micros / 1e6f at `decimals` (1 to 6) places, as the integer of its
+// decimals: 10^decimals when it rounds up to 1. Exact integer arithmetic on the float's
+// mantissa, rounding half to even as printf does, without printf's cost. `micros` 0 .. 999999.
+uint64_t RoundedFraction(int64_t micros, int decimals) {
+  static const uint64_t POW10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  float value = float(micros) / 1000000.0f;
+  int exponent = 0;
+  float mantissa = std::frexp(value, &exponent);       // value = mantissa * 2^exponent
+  uint64_t bits = uint64_t(std::ldexp(mantissa, 24));  // the 24-bit significand
+  int shift = 24 - exponent;                           // value = bits / 2^shift, shift >= 24
+  uint64_t scaled = bits * POW10[decimals];            // below 2^44
+  uint64_t whole = scaled >> shift;
+  uint64_t rest = scaled & ((uint64_t(1) << shift) - 1);
+  uint64_t half = uint64_t(1) << (shift - 1);
+  if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+  return whole;
+}
+
 // Appends `text` to the `length` characters in `buf` while a terminator still fits `capacity`.
 void AppendBounded(char* buf, size_t& length, size_t capacity, const char* text) {
   while (*text != '\0' && length + 1 < capacity) buf[length++] = *text++;
@@ -223,22 +264,23 @@ int Timestamp::toString(char* buf, int buflen, int precision) const {
   buf[0] = '\0';
   int decimals = precision > MAX_PRECISION ? MAX_PRECISION : precision;
   timeval shown = Normalised(timeval_.tv_sec, timeval_.tv_usec);
-  // "0.ddd", or "1.000" when the fraction rounds up to the next second, which then is printed.
-  char fraction[9] = "";
+  // A point and the decimals; a fraction that rounds up to 1 advances the seconds printed.
+  char fraction[8] = "";
   if (decimals > 0) {
-    float value = float(shown.tv_usec) / 1000000.0f;
-    snprintf(fraction, sizeof fraction, "%.*f", decimals, double(value));
-    if (fraction[0] == '1') shown.tv_sec = WrapAdd(shown.tv_sec, 1);
+    uint64_t digits = RoundedFraction(shown.tv_usec, decimals);
+    fraction[0] = '.';
+    for (int i = decimals; i > 0; --i, digits /= 10) fraction[i] = char('0' + digits % 10);
+    fraction[decimals + 1] = '\0';
+    if (digits != 0) shown.tv_sec = WrapAdd(shown.tv_sec, 1);
   }
   int dateRoom = buflen - 1 - (decimals > 0 ? decimals : 0);
   if (dateRoom <= 0) return 0;
-  size_t length = FormatSeconds(shown.tv_sec, ISO_FORMAT, buf, size_t(dateRoom));
+  size_t length = FormatIsoDate(shown.tv_sec, buf, size_t(dateRoom));
   if (length == 0) {
     buf[0] = '\0';
     return 0;
   }
-  const char* point = strchr(fraction, '.');
-  if (point != nullptr) AppendBounded(buf, length, size_t(buflen), point);
+  AppendBounded(buf, length, size_t(buflen), fraction);
   AppendBounded(buf, length, size_t(buflen), "Z");
   return int(length);
 }

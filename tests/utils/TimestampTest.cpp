@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -339,6 +340,10 @@ TEST(TimestampTest, IsoTextWithDecimals) {
       // The fraction is a float: 0.0025 is just below the half and rounds down.
       {At(END_OF_2019, 2500), 3, "2019-12-31T23:59:59.002Z"},
       {At(END_OF_2019, 999500), 3, "2019-12-31T23:59:59.999Z"},
+      // Exact halves round to the even digit, as printf does.
+      {At(END_OF_2019, 250000), 1, "2019-12-31T23:59:59.2Z"},
+      {At(END_OF_2019, 750000), 1, "2019-12-31T23:59:59.8Z"},
+      {At(END_OF_2019, 125000), 2, "2019-12-31T23:59:59.12Z"},
       // A fraction that rounds up to a whole second advances the seconds printed.
       {At(END_OF_2019, 999600), 3, "2020-01-01T00:00:00.000Z"},
       {At(END_OF_2019, 999999), 5, "2020-01-01T00:00:00.00000Z"},
@@ -352,6 +357,35 @@ TEST(TimestampTest, IsoTextWithDecimals) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(row.text, Text(row.time, 79, row.precision));
     EXPECT_EQ(row.text, std::string(row.time.toString(row.precision).cStr()));
+  }
+}
+
+// Checks the text at `decimals` against "%.*f" of the microseconds as a float divided by 1e6 in
+// single precision; when that reads 1.0... the seconds printed advance and the decimals read 0.
+void ExpectSinglePrecisionDecimals(int64_t micros, int decimals) {
+  char reference[16];
+  snprintf(reference, sizeof reference, "%.*f", decimals, double(float(micros) / 1000000.0f));
+  std::string expected = reference[0] == '1' ? "2020-01-01T00:00:00" : "2019-12-31T23:59:59";
+  expected += std::string(reference + 1) + "Z";
+  char buf[79];
+  At(END_OF_2019, micros).toString(buf, sizeof buf, decimals);
+  ASSERT_EQ(expected, buf) << micros << " at " << decimals;
+}
+
+TEST(TimestampTest, DecimalsAreThoseOfTheSinglePrecisionFraction) {
+  for (int decimals = 1; decimals <= 6; ++decimals) {
+    for (int64_t micros = 0; micros < 1000000; micros += 31) {
+      ASSERT_NO_FATAL_FAILURE(ExpectSinglePrecisionDecimals(micros, decimals));
+    }
+  }
+  // Every count next to a half of the last decimal, where float and decimal rounding part.
+  for (int decimals = 1; decimals <= 3; ++decimals) {
+    int64_t unit = decimals == 1 ? 100000 : decimals == 2 ? 10000 : 1000;
+    for (int64_t half = unit / 2; half < 1000000; half += unit) {
+      for (int64_t micros = half - 4; micros <= half + 4; ++micros) {
+        ASSERT_NO_FATAL_FAILURE(ExpectSinglePrecisionDecimals(micros, decimals));
+      }
+    }
   }
 }
 
@@ -409,6 +443,8 @@ TEST(TimestampTest, TextOfATimeBeyondTheCalendarIsEmpty) {
   EXPECT_EQ(0u, far.toSmallString().length());
   EXPECT_EQ(0u, far.toSmallerString().length());
   EXPECT_EQ(0u, far.toDateHourString().length());
+  // The next ordinary time prints normally.
+  EXPECT_EQ("2019-12-31T23:59:59.250Z", Text(At(END_OF_2019, 250000), 79, 3));
 }
 
 TEST(TimestampTest, FiveDigitYearsPrintWhole) {
