@@ -1,6 +1,5 @@
 #include "utils/Timestamp.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
