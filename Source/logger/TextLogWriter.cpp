@@ -1,0 +1,29 @@
+#include "logger/TextLogWriter.h"
+
+#include "io/OutStream.h"
+#include "logger/DirectoryEntry.h"
+#include "logger/LogEntry.h"
+#include "utils/Timestamp.h"
+
+TextLogWriter::TextLogWriter(OutStream& stream, bool withDirectory)
+    : LogWriter(stream), withDirectory_(withDirectory) {}
+
+TextLogWriter::TextLogWriter(bool withDirectory) : withDirectory_(withDirectory) {}
+
+unsigned TextLogWriter::writeHeader() {
+  if (!withDirectory_ || !isValid()) return 0;
+  const DirectoryEntry version(static_cast<unsigned short>(0));
+  Timestamp timeBase = Timestamp::NOT_SET_TIME;
+  return version.write(timeBase, *logStream_);
+}
+
+unsigned TextLogWriter::write(const LogEntry* entry, const Unit* unit) {
+  if (!isValid()) return 0;
+  MutexLocker lock(writeMutex_);
+  if (entry == nullptr) return 0;
+  const Str text = entry->toString(unit);
+  if (text.length() == 0) return 0;
+  unsigned bytes = static_cast<unsigned>(logStream_->write(text.data(), text.length()).bytesWritten());
+  bytes += static_cast<unsigned>(logStream_->write("\n", 1).bytesWritten());
+  return bytes;
+}
