@@ -5,6 +5,7 @@
 #include "data/DoubleValue.h"
 #include "data/FloatValue.h"
 #include "data/IntValue.h"
+#include "data/StrValue.h"
 #include "data/ValueConversions.h"
 #include "units/Unit.h"
 
@@ -52,6 +53,7 @@ DataValue* NewDoubleValue(const Unit& unit, BinaryDataType type, double value, b
 
 DataValue* Unit::dataValue(BinaryDataType dataType) const {
   if (dataType == NO_TYPE) dataType = getDefaultDataType();
+  if (dataType == STRVALUE) return new StrValue("", 0, *this);
   if (IsIntegerType(dataType)) return NewIntegerValue(*this, dataType, 0, false);
   if (IsFloatType(dataType)) {
     return NewFloatValue(*this, dataType, std::numeric_limits<float>::quiet_NaN(), false);

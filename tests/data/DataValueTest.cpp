@@ -13,6 +13,7 @@
 #include "data/DoubleValue.h"
 #include "data/FloatValue.h"
 #include "data/IntValue.h"
+#include "data/StrValue.h"
 #include "units/Units.h"
 
 using value_test::Encode;
@@ -229,6 +230,44 @@ TEST(DataValueTest, SetUnitAndClearType) {
   EXPECT_STREQ("50.000000 cm", value.toString().cStr());
   value.clearType();
   EXPECT_EQ(NO_TYPE, value.getBinaryType());
+}
+
+// A string value holds no number: the numeric values refuse it without changing anything.
+TEST(DataValueTest, StringValuesAreNoNumbers) {
+  StrValue text("abc");
+  Value numbers[] = {Value(new Double(Units::METER, 1.0, false)),
+                     Value(new Double4(Units::METER, 1.0, false)),
+                     Value(new Double6(Units::METER, 1.0, false)),
+                     Value(new Float(Units::METER, 1.0f, false)),
+                     Value(new Float2(Units::METER, 1.0f, false)),
+                     Value(new Float3(Units::METER, 1.0f, false)),
+                     Value(new Int(Units::METER, 1, false)),
+                     Value(new Short(Units::METER, 1, false)),
+                     Value(new UShort(Units::METER, 1, false)),
+                     Value(new UChar(Units::METER, 1, false))};
+  for (const Value& number : numbers) {
+    SCOPED_TRACE(number->getBinaryType());
+    EXPECT_TRUE(std::isnan(number->absDiff(&text)));
+    EXPECT_FALSE(number->setFrom(text));
+    EXPECT_EQ(1.0, Held(*number));
+    Double result(Units::METER, 9.0, false);
+    number->minus(&text, &result);
+    EXPECT_EQ(9.0, Held(result));
+    EXPECT_FALSE(number->equals(text));
+    // The string's comparison refuses (-1); negated.
+    EXPECT_EQ(1, number->compare(text));
+    // Arithmetic into a string result leaves it alone.
+    number->times(2.0, &text);
+    EXPECT_STREQ("abc", text.asString().cStr());
+  }
+}
+
+TEST(DataValueTest, StringValueTakesTheTextOfANumber) {
+  StrValue text("abc");
+  EXPECT_TRUE(Double(Units::METER, 0.5, false).copyTo(text));
+  EXPECT_STREQ("0.500000 m", text.asString().cStr());
+  EXPECT_TRUE(Int(Units::CELSIUS, 20, true).copyTo(text));
+  EXPECT_STREQ("19 degC", text.asString().cStr());
 }
 
 }  // namespace

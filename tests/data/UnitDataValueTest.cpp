@@ -153,4 +153,16 @@ TEST(UnitDataValueTest, CallOperatorMatchesDataValue) {
   for (const Row& row : rows) Check(row);
 }
 
+TEST(UnitDataValueTest, EmptyStringValue) {
+  std::unique_ptr<DataValue> value(Units::METER.dataValue(STRVALUE));
+  ASSERT_NE(nullptr, value.get());
+  EXPECT_EQ(STRVALUE, value->getBinaryType());
+  EXPECT_EQ(0u, value->getTypeSize());
+  EXPECT_EQ(&Units::METER, &value->getUnit());
+  EXPECT_STREQ("", value->toString(Units::METER).cStr());
+  std::unique_ptr<DataValue> call(Units::METER(STRVALUE));
+  ASSERT_NE(nullptr, call.get());
+  EXPECT_EQ(STRVALUE, call->getBinaryType());
+}
+
 }  // namespace
