@@ -241,3 +241,8 @@ void ElementURI::AttachDirectory(CodifyFunction codify, FindFunction find) {
   Find_ = find;
   if (codify != nullptr) UniversalURI::CodifyRegistered(codify);
 }
+
+void ElementURI::RestoreDirectory(CodifyFunction codify, FindFunction find) {
+  Codify_ = codify;
+  Find_ = find;
+}

@@ -116,6 +116,11 @@ public:
   // of construction, and every later one as it is constructed; FindURI asks `find` from then on.
   // Null functions detach the directory again.
   static void AttachDirectory(CodifyFunction codify, FindFunction find);
+  // The functions attached (null when none), and putting saved ones back without codifying
+  // anything, for code that stands in for the directory for a while (tests).
+  static CodifyFunction GetCodifyFunction() { return Codify_; }
+  static FindFunction GetFindFunction() { return Find_; }
+  static void RestoreDirectory(CodifyFunction codify, FindFunction find);
 
 protected:
   // The directory's registration hook, null while no directory is attached.

@@ -502,14 +502,22 @@ ElementURI* AnswerFind(const Str& name) {
   return FoundElement;
 }
 
+// Each test starts without a directory and puts back whatever was attached (the slate's own
+// functions when the slate exists), so that it neither sees nor disturbs the slate's state.
 class DirectoryHookupTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    savedCodify_ = ElementURI::GetCodifyFunction();
+    savedFind_ = ElementURI::GetFindFunction();
+    ElementURI::RestoreDirectory(nullptr, nullptr);
     Codified.clear();
     FoundElement = nullptr;
     AskedName.clear();
   }
-  void TearDown() override { ElementURI::AttachDirectory(nullptr, nullptr); }
+  void TearDown() override { ElementURI::RestoreDirectory(savedCodify_, savedFind_); }
+
+  ElementURI::CodifyFunction savedCodify_ = nullptr;
+  ElementURI::FindFunction savedFind_ = nullptr;
 };
 
 TEST_F(DirectoryHookupTest, AttachingCodifiesTheCatalogueInOrder) {
@@ -544,6 +552,19 @@ TEST_F(DirectoryHookupTest, FindAsksTheAttachedDirectory) {
   EXPECT_EQ(&UniversalURI::DEPTH, UniversalURI::FindURI(Str("depth")));
   FoundElement = nullptr;
   EXPECT_EQ(nullptr, ElementURI::FindURI("depth"));
+}
+
+TEST_F(DirectoryHookupTest, GettersReportTheAttachedFunctions) {
+  EXPECT_EQ(nullptr, ElementURI::GetCodifyFunction());
+  EXPECT_EQ(nullptr, ElementURI::GetFindFunction());
+  ElementURI::AttachDirectory(&RecordCodify, &AnswerFind);
+  EXPECT_EQ(&RecordCodify, ElementURI::GetCodifyFunction());
+  EXPECT_EQ(&AnswerFind, ElementURI::GetFindFunction());
+  Codified.clear();
+  // Putting functions back codifies nothing.
+  ElementURI::RestoreDirectory(&RecordCodify, nullptr);
+  EXPECT_TRUE(Codified.empty());
+  EXPECT_EQ(nullptr, ElementURI::GetFindFunction());
 }
 
 TEST_F(DirectoryHookupTest, WithoutDirectoryFindSearchesRegisteringUniversals) {

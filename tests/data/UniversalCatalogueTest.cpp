@@ -178,11 +178,11 @@ const std::vector<UnitGroup>& Groups() {
   return groups;
 }
 
+// (Codes are not checked: the slate gives catalogue objects the codes that logs name.)
 void ExpectCommon(const UniversalURI& uri, const char* name) {
   EXPECT_EQ(name, Text(uri));
   EXPECT_TRUE(uri.isUniversal());
   EXPECT_EQ(ElementURI::UNIVERSAL_ELEMENT, uri.getElementType());
-  EXPECT_EQ(ElementURI::NO_CODE, uri.getCode());
 }
 
 TEST(UniversalCatalogueTest, UniversalsWithAnExplicitEncoding) {
@@ -249,7 +249,12 @@ TEST(UniversalCatalogueTest, CatalogueKeepsTheOrderWithinEachUnit) {
   }
 }
 
+// Lookup by name before the slate attaches itself (or while it stands aside): the registering
+// universals themselves are searched. The slate's saved functions are put back afterwards.
 TEST(UniversalCatalogueTest, EveryUniversalIsFoundByName) {
+  const ElementURI::CodifyFunction savedCodify = ElementURI::GetCodifyFunction();
+  const ElementURI::FindFunction savedFind = ElementURI::GetFindFunction();
+  ElementURI::RestoreDirectory(nullptr, nullptr);
   for (const UniversalURI* uri : UniversalURI::CATALOGUE) {
     SCOPED_TRACE(Text(*uri));
     EXPECT_EQ(uri, UniversalURI::FindURI(*uri));
@@ -261,16 +266,21 @@ TEST(UniversalCatalogueTest, EveryUniversalIsFoundByName) {
   EXPECT_EQ(nullptr, UniversalURI::FindURI("Depth"));
   EXPECT_EQ(nullptr, UniversalURI::FindURI("dept"));
   EXPECT_EQ(nullptr, UniversalURI::FindURI(""));
+  ElementURI::RestoreDirectory(savedCodify, savedFind);
 }
 
 TEST(UniversalCatalogueTest, CatalogueTextForms) {
   using testing_support::MemoryOutStream;
+  UniversalURI depth(UniversalURI::DEPTH);
+  depth.setCode(0x12);
   MemoryOutStream scalar;
-  UniversalURI::DEPTH.write(scalar);
-  EXPECT_EQ(" code=3FFF elementURI=\"depth\" type=04\n", scalar.bytes());
+  depth.write(scalar);
+  EXPECT_EQ(" code=0012 elementURI=\"depth\" type=04\n", scalar.bytes());
+  UniversalURI matrix(UniversalURI::PLATFORM_ORIENTATION_MATRIX);
+  matrix.setCode(0x3A);
   MemoryOutStream array;
-  UniversalURI::PLATFORM_ORIENTATION_MATRIX.write(array);
-  EXPECT_EQ(" code=3FFF elementURI=\"platform_orientation_matrix\" type=14 blobType=11"
+  matrix.write(array);
+  EXPECT_EQ(" code=003A elementURI=\"platform_orientation_matrix\" type=14 blobType=11"
             " fixedSize=0003,0003\n",
             array.bytes());
 }
