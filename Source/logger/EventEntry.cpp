@@ -132,9 +132,8 @@ EventEntry::EventEntry(const Timestamp& when, unsigned short actorCode,
 
 EventEntry::EventEntry(EventType eventType, const DataElement* element,
                        DataStateChange dataStateChange)
-    : EventEntry(Timestamp::NOT_SET_TIME, NO_CODE,
-                 element ? element->getUri().getCode() : NO_CODE, eventType,
-                 element ? static_cast<double>(element->getAccuracy()) : 0.0) {
+    : EventEntry(Timestamp::NOT_SET_TIME, NO_CODE, element ? element->getUri().getCode() : NO_CODE,
+                 eventType, element ? static_cast<double>(element->getAccuracy()) : 0.0) {
   dataStateChange_ = dataStateChange;
 }
 
@@ -213,8 +212,7 @@ EventEntry* EventEntry::Read(Timestamp& timeBase, Timespan& timeAdjust, InStream
       return new EventEntry(time, actorCode, elementCode, static_cast<DataStateChange>(change),
                             0.0);
     }
-    default:
-      return ReadComponentAction(time, actorCode, in, logger);
+    default: return ReadComponentAction(time, actorCode, in, logger);
   }
 }
 
@@ -234,8 +232,8 @@ EventEntry* EventEntry::ReadStartOfCycle(Timestamp& timeBase, const Timespan& ti
 
   if (time < Timestamp::EPOCH_START_TIME ||
       time.asFloat() > Timestamp::Now().asFloat() + MAX_CYCLE_TIME_AHEAD) {
-    Str message = Join({"EventEntry timebase value of ", Str(time.asFloat(), 2),
-                        " is out of bounds."});
+    Str message =
+        Join({"EventEntry timebase value of ", Str(time.asFloat(), 2), " is out of bounds."});
     logger.syslog(message, Syslog::ERROR);
     logger.syslog("inStream at 0x", in.getTotalBytesRead(), Syslog::ERROR);
     error = true;
@@ -282,8 +280,7 @@ EventEntry* EventEntry::ReadComponentAction(const Timestamp& time, unsigned shor
       }
       return new EventEntry(time, actorCode, loaded != 0);
     }
-    default:
-      return nullptr;  // unknown action: skipped silently
+    default: return nullptr;  // unknown action: skipped silently
   }
 }
 
@@ -291,6 +288,8 @@ EventEntry* EventEntry::ReadComponentAction(const Timestamp& time, unsigned shor
 
 unsigned int EventEntry::write(Timestamp& timeBase, OutStream& out) const {
   if (eventType_ == START_CYCLE) timeBase = timestamp_;
+  // An unwritable stream leaves its count of the last write unchanged: nothing to add up.
+  if (!out.isWritable()) return 0;
   unsigned short tag = LogFormat::EventTag(static_cast<unsigned short>(eventType_), actorCode_);
   if (eventType_ == START_CYCLE) tag = LogFormat::START_OF_CYCLE_TAG;
   unsigned int written = static_cast<unsigned int>(out.writeUShortCompact(tag).bytesWritten());
@@ -307,7 +306,9 @@ unsigned int EventEntry::writeBody(const Timestamp& timeBase, OutStream& out) co
     return static_cast<unsigned int>(out.write(bytes, sizeof bytes).bytesWritten());
   }
   size_t written = 0;
-  if (eventType_ != COMPONENT_ACTION) written += out.writeUShortCompact(dataElementCode_).bytesWritten();
+  if (eventType_ != COMPONENT_ACTION) {
+    written += out.writeUShortCompact(dataElementCode_).bytesWritten();
+  }
   written += writeTimestamp(timeBase, true, out, Logger::TIME_PRECISION_MILLIS);
   switch (eventType_) {
     case SET_DATA_ACCURACY:
@@ -327,8 +328,7 @@ unsigned int EventEntry::writeBody(const Timestamp& timeBase, OutStream& out) co
         written += out.writeInt24(failCount_).bytesWritten();
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return static_cast<unsigned int>(written);
 }
@@ -349,8 +349,7 @@ Str EventEntry::makeComponentActionString() const {
       return Join({"Running Loop=", Str(runLoop_)});
     case COMPONENT_FAIL:
       return Join({FailureMode::ToString(failureMode_), ", FailCount= ", Str(failCount_)});
-    case COMPONENT_LOAD:
-      return Str(loaded_ ? "Loaded" : "Unloaded");
+    case COMPONENT_LOAD: return Str(loaded_ ? "Loaded" : "Unloaded");
   }
   return Str("Unknown Component Action");
 }
@@ -375,6 +374,6 @@ Str EventEntry::toString(const Unit*) const {
   }
   const ElementURI* elementName = Slate::GetElementURI(dataElementCode_);
   const Str& element = elementName ? static_cast<const Str&>(*elementName) : LogEntry::UNKNOWN;
-  return Join({time, comma, secondsPiece, " [", actor, "](", EventTypeToString(eventType_),
-               " of ", element, "): ", makeDataValueString()});
+  return Join({time, comma, secondsPiece, " [", actor, "](", EventTypeToString(eventType_), " of ",
+               element, "): ", makeDataValueString()});
 }

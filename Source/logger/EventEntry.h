@@ -133,21 +133,21 @@ public:
 
 private:
   // The pieces of Read.
-  static EventEntry* ReadStartOfCycle(Timestamp& timeBase, const Timespan& timeAdjust,
-                                      InStream& in, Logger& logger, bool& error);
+  static EventEntry* ReadStartOfCycle(Timestamp& timeBase, const Timespan& timeAdjust, InStream& in,
+                                      Logger& logger, bool& error);
   static EventEntry* ReadComponentAction(const Timestamp& time, unsigned short actorCode,
                                          InStream& in, Logger& logger);
   // The bytes of the record after its tag, timestamp field included.
   unsigned int writeBody(const Timestamp& timeBase, OutStream& out) const;
 
-  unsigned short actorCode_;                 // the acting component's name code, or NO_CODE
-  unsigned short dataElementCode_;           // the element concerned, or NO_CODE
+  unsigned short actorCode_;        // the acting component's name code, or NO_CODE
+  unsigned short dataElementCode_;  // the element concerned, or NO_CODE
   EventType eventType_;
-  ComponentAction componentAction_;          // component actions only
-  DataStateChange dataStateChange_;          // state changes only
-  bool loaded_;                              // COMPONENT_LOAD
-  int runLoop_;                              // COMPONENT_MISSION_RUN
-  FailureMode::FailType failureMode_;        // COMPONENT_FAIL
-  int failCount_;                            // COMPONENT_FAIL
-  double accuracy_;                          // accuracy changes (0 otherwise)
+  ComponentAction componentAction_;    // component actions only
+  DataStateChange dataStateChange_;    // state changes only
+  bool loaded_;                        // COMPONENT_LOAD
+  int runLoop_;                        // COMPONENT_MISSION_RUN
+  FailureMode::FailType failureMode_;  // COMPONENT_FAIL
+  int failCount_;                      // COMPONENT_FAIL
+  double accuracy_;                    // accuracy changes (0 otherwise)
 };

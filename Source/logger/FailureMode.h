@@ -20,8 +20,8 @@ public:
   // value. Never null; the text is static.
   static const char* ToString(FailType type) {
     static const char* const NAMES[] = {
-        "No Fault",          "Communications Fault", "Data Fault",     "Hardware Fault",
-        "Over Current Fault", "Performance Fault",   "Software Fault", "Heuristic Fault",
+        "No Fault",           "Communications Fault", "Data Fault",     "Hardware Fault",
+        "Over Current Fault", "Performance Fault",    "Software Fault", "Heuristic Fault",
     };
     if (type < NONE || type > HEURISTIC) return "";
     return NAMES[type];

@@ -159,7 +159,8 @@ void SyslogEntry::applyGpsFix(Timestamp& timeBase, Timespan& timeAdjust) {
 }
 
 unsigned int SyslogEntry::write(Timestamp& timeBase, OutStream& out) const {
-  if (severity_ == Syslog::NONE) return 0;
+  // An unwritable stream leaves its count of the last write unchanged: nothing to add up.
+  if (severity_ == Syslog::NONE || !out.isWritable()) return 0;
   unsigned int written = 0;
   unsigned short tag = LogFormat::SyslogTag(loggerFacility_.getCode(), severity_);
   written += static_cast<unsigned int>(out.writeUShortCompact(tag).bytesWritten());
@@ -168,14 +169,17 @@ unsigned int SyslogEntry::write(Timestamp& timeBase, OutStream& out) const {
   if (length > LogFormat::MAX_SYSLOG_MESSAGE) length = LogFormat::MAX_SYSLOG_MESSAGE;
   unsigned short lengthField = static_cast<unsigned short>(length);
   written += static_cast<unsigned int>(out.writeUShortCompact(lengthField).bytesWritten());
-  if (length != 0) written += static_cast<unsigned int>(out.write(message_.cStr(), length).bytesWritten());
+  if (length != 0) {
+    written += static_cast<unsigned int>(out.write(message_.cStr(), length).bytesWritten());
+  }
   return written;
 }
 
 Str SyslogEntry::toString(const Unit*) const {
   if (severity_ == Syslog::NONE) return Str();
   char timeText[TIME_TEXT_BUFFER];
-  size_t timeLength = static_cast<size_t>(timestamp_.toString(timeText, TIME_TEXT_BUFFER, DECIMALS));
+  size_t timeLength =
+      static_cast<size_t>(timestamp_.toString(timeText, TIME_TEXT_BUFFER, DECIMALS));
   char secondsText[SECONDS_TEXT_BUFFER];
   int printed = snprintf(secondsText, sizeof secondsText, "%.*f", DECIMALS, timestamp_.asDouble());
   size_t secondsLength = printed < 0 ? 0 : static_cast<size_t>(printed);

@@ -68,7 +68,7 @@ private:
   // Applies a GPS fix carried by this entry's message (see Read).
   void applyGpsFix(Timestamp& timeBase, Timespan& timeAdjust);
 
-  Str message_;                      // own copy
+  Str message_;  // own copy
   Syslog::Severity severity_;
-  const CodedStr& loggerFacility_;   // not owned: the slate's name registry or a Logger holds it
+  const CodedStr& loggerFacility_;  // not owned: the slate's name registry or a Logger holds it
 };
