@@ -4,8 +4,11 @@
 
 #include "io/InStream.h"
 #include "io/OutStream.h"
+#include "logger/DataEntry.h"
 #include "logger/DirectoryEntry.h"
+#include "logger/EventEntry.h"
 #include "logger/LogFormat.h"
+#include "logger/SyslogEntry.h"
 
 static_assert(LogEntry::TYPE_MASK == LogFormat::KIND_MASK, "one kind mask");
 
@@ -15,6 +18,23 @@ LogEntry::LogEntry(Type type, const Timestamp& when)
     : type_(type), timestamp_(when == Timestamp::NOT_SET_TIME ? Timestamp::Now() : when) {}
 
 LogEntry::~LogEntry() = default;
+
+LogEntry* LogEntry::Read(Timestamp& timeBase, Timespan& timeAdjust, InStream& in, Logger& logger,
+                         bool& error) {
+  unsigned short tag = 0;
+  in.readUShortCompact(tag);
+  if (in.eof()) return nullptr;  // the end of the log (or a tag cut short by it)
+  switch (LogFormat::KindOf(tag)) {
+    case LogFormat::EVENT_KIND:
+      return EventEntry::Read(timeBase, timeAdjust, in, tag, logger, error);
+    case LogFormat::DIRECTORY_KIND:
+      return DirectoryEntry::Read(timeBase, in, tag, logger, error);
+    case LogFormat::DATA_KIND:
+      return DataEntry::Read(timeBase, in, tag, logger, error);
+    default:
+      return SyslogEntry::Read(timeBase, timeAdjust, in, tag, logger, error);
+  }
+}
 
 bool LogEntry::ReadTimestamp(Timestamp& time, bool& flag, InStream& in, Logger& logger,
                              Logger::TimePrecisionType precision) {

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "data/Slate.h"
+#include "logger/DataEntry.h"
 #include "logger/DirectoryEntry.h"
+#include "logger/EventEntry.h"
 #include "logger/EntryPool.h"
 #include "logger/LogFormat.h"
 #include "logger/LogQueue.h"
@@ -168,6 +172,121 @@ TEST_F(FramingTest, NothingIsWrittenToAStreamThatIsNotWritable) {
   out.setWritable(false);
   EXPECT_EQ(0u, entry.writeTimestamp(BASE, true, out, MICROS));
   EXPECT_TRUE(out.bytes().empty());
+}
+
+// ---- reading a record ----
+
+// A facility code these tests register for their syslog records.
+const unsigned short FACILITY_CODE = 2001;
+
+// The bytes of one record, composed field by field.
+std::string Record(unsigned short tag, const std::string& rest = std::string()) {
+  MemoryOutStream out;
+  out.writeUShortCompact(tag);
+  return out.bytes() + rest;
+}
+
+std::string SyslogRecord(const char* message) {
+  MemoryOutStream out;
+  out.writeLongLongCompact(2 * 2048 + 1);  // 2 s after the base, milli precision, flag
+  out.writeUShortCompact(static_cast<unsigned short>(std::string(message).size()));
+  out.write(message);
+  return Record(LogFormat::SyslogTag(FACILITY_CODE, Syslog::INFO), out.bytes());
+}
+
+// Drops the queued messages, returning whether one of them has the text `text`.
+bool QueuedMessage(const char* text) {
+  bool found = false;
+  while (LogEntry* entry = LogQueue::Instance().pop()) {
+    if (entry->getType() == LogEntry::SYSLOG_LOG_ENTRY &&
+        static_cast<SyslogEntry*>(entry)->getMessage() == text) {
+      found = true;
+    }
+    delete entry;
+  }
+  return found;
+}
+
+class ReadTest : public FramingTest {
+protected:
+  void SetUp() override {
+    FramingTest::SetUp();
+    if (Slate::GetName(FACILITY_CODE) == nullptr) {
+      Slate::RegisterCodedName(new CodedStr(Str("FramingNav"), FACILITY_CODE));
+    }
+    ASSERT_NE(nullptr, Slate::GetName(FACILITY_CODE));
+  }
+
+  // Reads one record of `bytes` from the time base BASE.
+  LogEntry* ReadOne(const std::string& bytes) {
+    MemoryInStream in(bytes);
+    timeBase_ = BASE;
+    error_ = false;
+    return LogEntry::Read(timeBase_, timeAdjust_, in, logger_, error_);
+  }
+
+  Timestamp timeBase_;
+  Timespan timeAdjust_ = Timespan::ZERO_TIMESPAN;
+  bool error_ = false;
+};
+
+TEST_F(ReadTest, TheEndOfTheLogAtARecordBoundaryIsSilent) {
+  // An empty log, and a two-byte tag of which only the first byte is there.
+  for (const char* bytes : {"", "01"}) {
+    SCOPED_TRACE(bytes);
+    EXPECT_EQ(nullptr, ReadOne(FromHex(bytes)));
+    EXPECT_FALSE(error_);
+    EXPECT_TRUE(LogQueue::Instance().isEmpty());
+  }
+}
+
+TEST_F(ReadTest, TheTagSelectsTheKind) {
+  // Start of cycle at 1600000100.5 s: (seconds << 20) + microseconds in 7 bytes.
+  int64_t packed = (int64_t(1600000100) << 20) + 500000;
+  std::string cycle(1, '\0');
+  for (int i = 0; i < 7; ++i) cycle += static_cast<char>(packed >> (8 * i));
+  LogEntry* event = ReadOne(cycle);
+  ASSERT_NE(nullptr, event);
+  EXPECT_EQ(LogEntry::EVENT_LOG_ENTRY, event->getType());
+  EXPECT_EQ(Timestamp(1600000100, 500000), timeBase_);
+  delete event;
+
+  LogEntry* syslog = ReadOne(SyslogRecord("hi"));
+  ASSERT_NE(nullptr, syslog);
+  EXPECT_EQ(LogEntry::SYSLOG_LOG_ENTRY, syslog->getType());
+  EXPECT_EQ(Str("hi"), static_cast<SyslogEntry*>(syslog)->getMessage());
+  EXPECT_EQ(BASE + Timespan(2, 0), syslog->getTimestamp());
+  EXPECT_EQ(BASE, timeBase_);
+  EXPECT_FALSE(error_);
+  delete syslog;
+  EXPECT_TRUE(LogQueue::Instance().isEmpty());
+}
+
+TEST_F(ReadTest, TheEndOfTheLogInsideATimestampFieldIsReported) {
+  std::string tagOnly = Record(LogFormat::SyslogTag(FACILITY_CODE, Syslog::INFO));
+  EXPECT_EQ(nullptr, ReadOne(tagOnly));
+  EXPECT_FALSE(error_);
+  EXPECT_TRUE(QueuedMessage("End of Binary File Reached while reading LogEntry Timestamp"));
+}
+
+TEST_F(ReadTest, BytesThatDoNotFrameAsARecordSetTheErrorFlag) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+  } rows[] = {
+      {"directory tag other than 21", Record(1, "v 0008\n")},
+      {"syslog record of an unknown facility",
+       Record(LogFormat::SyslogTag(2047, Syslog::INFO), FromHex("05 40 04") + "hi")},
+      {"data record of an unknown accessor", Record(LogFormat::DataTag(8191, false), "\x01")},
+  };
+  ASSERT_EQ(nullptr, Slate::GetName(2047));
+  ASSERT_EQ(nullptr, Slate::GetDataAccess(8191));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    delete ReadOne(row.bytes);
+    EXPECT_TRUE(error_);
+    QueuedMessage("");
+  }
 }
 
 // ---- the tag layout ----
@@ -334,6 +453,38 @@ TEST(EntryPoolDeathTest, AWrongSizeStopsTheProcess) {
         delete new OversizedEntry;
       },
       ::testing::ExitedWithCode(1), expected);
+}
+
+// Asks the pool of kind T for a block of its size plus 8.
+template <typename T>
+void RequestOversized() {
+  fflush(stdout);
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  T::operator delete(T::operator new(sizeof(T) + 8));
+}
+
+template <typename T>
+std::string AbortText(const char* kind) {
+  return "^Aborting: Requested " + std::to_string(sizeof(T) + 8) + " bytes for a " +
+         std::to_string(sizeof(T)) + " byte " + kind + "\n$";
+}
+
+TEST(EntryPoolDeathTest, EveryKindNamesItselfWhenStopping) {
+  struct Row {
+    const char* kind;
+    void (*request)();
+    std::string text;
+  } rows[] = {
+      {"DirectoryEntry", RequestOversized<DirectoryEntry>,
+       AbortText<DirectoryEntry>("DirectoryEntry")},
+      {"DataEntry", RequestOversized<DataEntry>, AbortText<DataEntry>("DataEntry")},
+      {"EventEntry", RequestOversized<EventEntry>, AbortText<EventEntry>("EventEntry")},
+      {"SyslogEntry", RequestOversized<SyslogEntry>, AbortText<SyslogEntry>("SyslogEntry")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    EXPECT_EXIT(row.request(), ::testing::ExitedWithCode(1), row.text);
+  }
 }
 
 }  // namespace
