@@ -364,7 +364,8 @@ TEST(BlobValueTest, ThreeDimensionalArraysAreRowMajor) {
 }
 
 TEST(BlobValueTest, DoublesInTheBlobsOwnUnitCopyBitForBit) {
-  std::string bytes = FromHex("01 00 00 00 00 00 F8 7F 00 00 00 00 00 00 F0 BF");  // NaN payload, -1
+  // A NaN with a payload, then -1.
+  std::string bytes = FromHex("01 00 00 00 00 00 F8 7F 00 00 00 00 00 00 F0 BF");
   BlobValue blob = FromBytes(BLOB_FLOAT64LE, bytes, Units::METER);
   double out[2];
   EXPECT_EQ(2u, blob.copyTo(Units::METER, out, 2));
