@@ -25,6 +25,9 @@ constexpr int TIME_TEXT_BUFFER = 79;
 // Str::intoString keeps at most 30 characters of a number.
 constexpr size_t NUMBER_TEXT_BUFFER = 31;
 constexpr unsigned BITS_PER_BYTE = 8;
+// The action of events that are not component actions: no action at all.
+constexpr EventEntry::ComponentAction NO_COMPONENT_ACTION =
+    static_cast<EventEntry::ComponentAction>(-1);
 
 struct Piece {
   Piece(const char* text) : bytes(text), length(strlen(text)) {}
@@ -108,7 +111,7 @@ EventEntry::EventEntry(const Timestamp& when, unsigned short actorCode,
       actorCode_(actorCode),
       dataElementCode_(dataElementCode),
       eventType_(SET_DATA_STATE),
-      componentAction_(COMPONENT_LOAD),
+      componentAction_(NO_COMPONENT_ACTION),
       dataStateChange_(dataStateChange),
       loaded_(false),
       runLoop_(0),
@@ -122,7 +125,7 @@ EventEntry::EventEntry(const Timestamp& when, unsigned short actorCode,
       actorCode_(actorCode),
       dataElementCode_(dataElementCode),
       eventType_(eventType),
-      componentAction_(COMPONENT_LOAD),
+      componentAction_(NO_COMPONENT_ACTION),
       dataStateChange_(NO_DATA_STATE_CHANGE),
       loaded_(false),
       runLoop_(0),

@@ -102,6 +102,7 @@ public:
   unsigned short getActorCode() const { return actorCode_; }
   unsigned short getDataElementCode() const { return dataElementCode_; }
   EventType getEventType() const { return eventType_; }
+  // The action of a component action event; -1 for other events.
   ComponentAction getComponentAction() const { return componentAction_; }
   DataStateChange getDataStateChange() const { return dataStateChange_; }
   void setDataStateChange(DataStateChange change) { dataStateChange_ = change; }
@@ -143,7 +144,7 @@ private:
   unsigned short actorCode_;        // the acting component's name code, or NO_CODE
   unsigned short dataElementCode_;  // the element concerned, or NO_CODE
   EventType eventType_;
-  ComponentAction componentAction_;    // component actions only
+  ComponentAction componentAction_;    // component actions only (-1 for other events)
   DataStateChange dataStateChange_;    // state changes only
   bool loaded_;                        // COMPONENT_LOAD
   int runLoop_;                        // COMPONENT_MISSION_RUN
