@@ -43,7 +43,7 @@ protected:
     Slate::ClearDirectory();
     DirectoryLog log;
     log.name("Nav", 3)
-        .element(0x12, "Nav", "depth", Units::METER, DOUBLE8)
+        .element(0x12, "Nav", "depth")
         .access(7, 3, 0x12, ElementURI::NO_CODE, &Units::METER, DOUBLE8, 8);
     ASSERT_EQ(log.decodeIntoSlate(), 3);
     access_ = Slate::GetDataAccess(7);

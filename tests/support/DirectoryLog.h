@@ -3,7 +3,7 @@
 // that tests of writers and rules work against a slate filled from a log.
 //
 //   DirectoryLog log;
-//   log.name("Nav", 3).element(0x12, "Nav", "depth", Units::METER)
+//   log.name("Nav", 3).element(0x12, "Nav", "depth")
 //      .access(7, 3, 0x12, ElementURI::NO_CODE, &Units::METER, DOUBLE8, 8);
 //   log.decodeIntoSlate();   // Slate::GetDataAccess(7) now exists
 #pragma once
@@ -35,11 +35,12 @@ public:
     CodedStr coded(Str(text), code);
     return add(DirectoryEntry(&coded));
   }
-  // An element identifier; an empty owner makes a universal (owner-less) name.
-  DirectoryLog& element(unsigned short code, const char* owner, const char* name,
-                        const Unit& unit = ElementURI::UNSPECIFIED_UNIT,
-                        BinaryDataType binaryType = NO_TYPE) {
-    ElementURI uri(code, owner, name, ElementURI::DATA_ELEMENT, unit, binaryType);
+  // An element identifier, as the vehicle announces it: a base element, or a universal for an
+  // empty owner (the text form keeps no unit or encoding).
+  DirectoryLog& element(unsigned short code, const char* owner, const char* name) {
+    const bool universal = owner == nullptr || *owner == 0;
+    ElementURI uri(code, owner, name,
+                   universal ? ElementURI::UNIVERSAL_ELEMENT : ElementURI::BASE_ELEMENT);
     return add(DirectoryEntry(&uri));
   }
   DirectoryLog& access(unsigned short code, unsigned short owner, unsigned short element,
