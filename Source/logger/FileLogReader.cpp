@@ -1,3 +1,137 @@
 #include "logger/FileLogReader.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 FlexArray<char*>* FileLogReader::PriorityList_ = nullptr;
+
+namespace {
+
+const char BACKUP_SUFFIX[] = ".bak";
+const char DIRECTORY_SUFFIX[] = ".dir";
+// The number at the end of a numbered name.
+const size_t NUMBER_LENGTH = 4;
+
+// "<base><number, 4 digits at least>", or the empty name when it would be longer than
+// `maxLength` (a name cut short could open some other file).
+Str NumberedName(const Str& base, unsigned number, size_t maxLength) {
+  char digits[16];
+  const int count = std::snprintf(digits, sizeof digits, "%04u", number);
+  if (count < 0 || base.length() + size_t(count) > maxLength) return Str();
+  Str name(base);
+  name += digits;
+  return name;
+}
+
+}  // namespace
+
+FileLogReader::FileLogReader(const Str& name, LogReader* decoder)
+    : filebase_(name), file_(nullptr), fileStream_(nullptr, false), entriesRead_(0),
+      logReader_(decoder), nextFilenum_(0) {
+  logStream_ = &fileStream_;
+  file_ = Open(filebase_, false);
+  if (file_ != nullptr) {
+    attach(filebase_);
+  } else {
+    openNumbered(nextFilenum_++);
+  }
+  if (logReader_ != nullptr) logReader_->setInStream(fileStream_);
+}
+
+FileLogReader::~FileLogReader() {
+  delete logReader_;
+  closeFile();
+}
+
+unsigned FileLogReader::read() {
+  if (logReader_ == nullptr) return 0;
+  while (file_ != nullptr && !fileStream_.eof()) {
+    const unsigned count = readEntries();
+    if (count != 0) {
+      entriesRead_ += count;
+      return count;
+    }
+  }
+  closeFile();
+  if (nextFilenum_ == 0) return 0;
+  openNumbered(nextFilenum_++);
+  if (file_ == nullptr) return 0;
+  unsigned count = 0;
+  do {
+    count = readEntries();
+  } while (count == 0 && !fileStream_.eof());
+  entriesRead_ += count;
+  return count;
+}
+
+bool FileLogReader::valid() { return file_ != nullptr; }
+
+unsigned FileLogReader::readEntries() {
+  const size_t start = fileStream_.tell();
+  const unsigned count = logReader_->read();
+  if (!logReader_->hasError() || count != 0) return count;
+  if (fileStream_.eof()) return count;
+  fileStream_.seek(start + 1);
+  return 0;
+}
+
+void FileLogReader::openNumbered(unsigned number) {
+  const Str candidate = NumberedName(filebase_, number, MAX_NUMBERED_NAME_LENGTH);
+  if (candidate.length() == 0) return;
+  Str opened;
+  file_ = MatchAndOpen(candidate, opened);
+  if (file_ != nullptr) attach(opened);
+}
+
+FILE* FileLogReader::MatchAndOpen(const Str& candidate, Str& opened) {
+  opened = candidate;
+  if (FILE* file = Open(candidate, true)) return file;
+  if (FILE* file = Open(candidate + Str(BACKUP_SUFFIX), false)) return file;
+
+  if (candidate.find(DIRECTORY_SUFFIX) != Str::NO_POS || PriorityList_ == nullptr) return nullptr;
+  size_t slash = candidate.findLastOf('/');
+  if (slash == Str::NO_POS) slash = candidate.findLastOf('\\');
+  if (slash == Str::NO_POS || candidate.length() < NUMBER_LENGTH) return nullptr;
+
+  const Str directory = candidate.substr(0, slash + 1);
+  const Str number = candidate.substr(candidate.length() - NUMBER_LENGTH);
+  for (int i = PriorityList_->getMinIndex(); i <= PriorityList_->getMaxIndex(); ++i) {
+    const char* stem = (*PriorityList_)[unsigned(i)];
+    if (stem == nullptr) continue;
+    const Str name = directory + Str(stem) + number;
+    if (FILE* file = Open(name, false)) {
+      opened = name;
+      return file;
+    }
+    const Str backup = name + Str(BACKUP_SUFFIX);
+    if (FILE* file = Open(backup, false)) {
+      opened = backup;
+      return file;
+    }
+  }
+  return nullptr;
+}
+
+FILE* FileLogReader::Open(const Str& name, bool skipEmpty) {
+  if (name.length() == 0) return nullptr;
+  FILE* file = std::fopen(name.cStr(), "rb");
+  if (file == nullptr || !skipEmpty) return file;
+  struct stat status;
+  if (::fstat(::fileno(file), &status) == 0 && status.st_size != 0) return file;
+  std::fclose(file);
+  return nullptr;
+}
+
+void FileLogReader::attach(const Str& name) {
+  fileStream_.setFile(file_, name.cStr(), false);
+  fileStream_.clearErr();
+}
+
+void FileLogReader::closeFile() {
+  if (file_ == nullptr) return;
+  const Str name(fileStream_.getName());  // kept as the stream's name
+  fileStream_.setFile(nullptr, name.cStr(), false);
+  std::fclose(file_);
+  file_ = nullptr;
+}

@@ -1,13 +1,69 @@
-// Reader of a binary log file or of a numbered series of files. For now it holds only the priority
-// list: alternative file-name stems under which a missing numbered file is looked for.
+// FileLogReader: the file side of log reading. It opens the named binary log or, when there is no
+// file of that name, the numbered series "<name>0000", "<name>0001", ... (a missing or empty
+// numbered file is looked for as "<file>.bak" and, with a priority list, under the alternative
+// stems of the same directory), feeds the stream to its decoder one record per read(), and after
+// a record that did not frame steps one byte past the start of that record and decodes again.
+//
+// A read() that finds no open file tries the next number of the series, so callers that keep
+// calling after a 0 step over missing numbers. The reader owns its decoder and its file.
 #pragma once
 
-#include "utils/FlexArray.h"
+#include <cstdio>
 
-class FileLogReader {
+#include "io/FileInStream.h"
+#include "logger/LogReader.h"
+#include "utils/FlexArray.h"
+#include "utils/Str.h"
+
+class FileLogReader : public LogReader {
 public:
+  // The longest numbered file name composed; longer names open nothing.
+  static constexpr size_t MAX_NUMBERED_NAME_LENGTH = 254;
+
+  // Opens `name` (or the first numbered file) and gives `decoder`, which this reader owns from
+  // now on, the stream, even when nothing opened.
+  FileLogReader(const Str& name, LogReader* decoder);
+  // Deletes the decoder and closes the file.
+  ~FileLogReader() override;
+
+  // The number of entries the decoder read in this call: 0 at the end of a file, after a damaged
+  // stretch with no entry, when no file could be opened, or without a decoder.
+  unsigned read() override;
+  // A file is open.
+  virtual bool valid();
+
+  unsigned getEntriesRead() const { return entriesRead_; }
+  // The name of the file being read, or last read: the candidate name when its ".bak" copy was
+  // opened, the name opened otherwise; "unknown" before any file opened.
+  const Str& getFilename() const { return fileStream_.getName(); }
+
+  // Sets the alternative stems (not owned; null for none).
+  static void SetPriorityList(FlexArray<char*>* list) { PriorityList_ = list; }
+
   // The alternative stems ("Courier", "Express", "Priority", "Normal"), in the order they are
   // tried; null when no list was given. Not owned: the driver points it at its own list for the
   // duration of a run.
   static FlexArray<char*>* PriorityList_;
+
+private:
+  // One decode with resynchronisation: the decoder's count; after a record that did not frame
+  // (and not at the end of the file) the file moves one byte past where that record began.
+  unsigned readEntries();
+  // Opens the numbered file `number` by the opening rule.
+  void openNumbered(unsigned number);
+  // The opening rule for `candidate`: the handle opened (null for none) and in `opened` the name
+  // it is read under.
+  static FILE* MatchAndOpen(const Str& candidate, Str& opened);
+  // Opens `name` for binary reading; with `skipEmpty` an empty file counts as missing.
+  static FILE* Open(const Str& name, bool skipEmpty);
+  // Points the stream at `file_` under `name`, with zeroed counts.
+  void attach(const Str& name);
+  void closeFile();
+
+  Str filebase_;
+  FILE* file_;               // owned; null when none is open
+  FileInStream fileStream_;  // over file_, never closing it itself
+  unsigned entriesRead_;
+  LogReader* logReader_;  // owned
+  unsigned nextFilenum_;  // 0 while no numbered file was tried
 };
