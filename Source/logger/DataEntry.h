@@ -23,9 +23,7 @@
 class DataAccess;
 class DataValue;
 class InStream;
-class Logger;
 class OutStream;
-class Timestamp;
 class Unit;
 
 class DataEntry : public LogEntry {
