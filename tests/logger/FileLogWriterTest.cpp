@@ -378,8 +378,9 @@ TEST_F(FileLogWriterTest, FileThatCannotBeCreatedIsReportedOnce) {
     EXPECT_EQ(writer.write(&entry_, nullptr), 0u);
     EXPECT_EQ(writer.write(&entry_, nullptr), 0u);
     EXPECT_TRUE(inner->calls.empty());
+    writer.close();
+    EXPECT_EQ(inner->footers, 0);
   }
-  EXPECT_EQ(inner->footers, 0);
   EXPECT_TRUE(encoded.empty());
   const std::vector<Message> messages = DrainWriterMessages();
   ASSERT_EQ(messages.size(), 1u);
