@@ -23,7 +23,7 @@ unsigned TextLogWriter::write(const LogEntry* entry, const Unit* unit) {
   if (entry == nullptr) return 0;
   const Str text = entry->toString(unit);
   if (text.length() == 0) return 0;
-  unsigned bytes = static_cast<unsigned>(logStream_->write(text.data(), text.length()).bytesWritten());
-  bytes += static_cast<unsigned>(logStream_->write("\n", 1).bytesWritten());
-  return bytes;
+  size_t bytes = logStream_->write(text.data(), text.length()).bytesWritten();
+  bytes += logStream_->write("\n", 1).bytesWritten();
+  return static_cast<unsigned>(bytes);
 }

@@ -418,6 +418,24 @@ TEST_F(FileLogWriterTest, FullDeviceIsReportedOnceAsAWriteFailure) {
   EXPECT_EQ(messages[0].severity, Syslog::ERROR);
 }
 
+TEST_F(FileLogWriterTest, FailedStandardOutputIsReportedByThatName) {
+  // A handle on the full device stands in for a standard output that cannot be written; being
+  // no standard stream, it is closed by the writer.
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  RecordingLogWriter* inner = makeInner();
+  inner->payload = std::string(10000, 'x');
+  {
+    FileLogWriter writer(full, inner);
+    writer.write(&entry_, nullptr);
+    EXPECT_TRUE(writer.hasFailed());
+  }
+  const std::vector<Message> messages = DrainWriterMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text,
+            "Could not write output file standard output: No space left on device");
+}
+
 TEST_F(FileLogWriterTest, FailureAtTheFinalFlushIsReported) {
   // Everything fits the stream's buffer: only the flush on close meets the full device.
   RecordingLogWriter* inner = makeInner();
