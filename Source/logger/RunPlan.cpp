@@ -62,7 +62,8 @@ void RunPlan::complete() {
 
 bool RunPlan::hasClashingFiles() const {
   for (size_t i = 0; i < outputs.size(); ++i) {
-    if (outputs[i].toStdOut) continue;
+    // Outputs on standard output and outputs without a name create no file.
+    if (outputs[i].toStdOut || outputs[i].filename.length() == 0) continue;
     for (size_t j = i + 1; j < outputs.size(); ++j) {
       if (!outputs[j].toStdOut && outputs[j].filename == outputs[i].filename) return true;
     }
@@ -122,8 +123,8 @@ void RunPlan::planOutputs() {
 
 void RunPlan::planOutput(Output output, const char* extension, bool stdOutPossible, bool packed) {
   bool onStdOut = toStdOut && stdOutPossible;
-  // An -o without a name leaves the names derived from the input, as if -o had not been given.
-  Str filename = toOutput && outputName.length() > 0 ? outputName : inputFilenames + Str(extension);
+  // An -o without a name leaves every name empty: such outputs open no file.
+  Str filename = toOutput ? outputName : inputFilenames + Str(extension);
   if (onStdOut) filename = STDOUT_NAME;
   outputs.push_back(PlannedOutput{output, filename, onStdOut, packed && !onStdOut});
 }

@@ -47,7 +47,7 @@ public:
   void complete();
 
   // Whether two planned outputs would create the same file (several file outputs under one output
-  // name), so that they would overwrite one another.
+  // name), so that they would overwrite one another. Empty names create no file and never clash.
   bool hasClashingFiles() const;
 
   // The planned output of the given kind, or null when it is not requested.

@@ -510,9 +510,11 @@ TEST(RunPlanTest, OutputsAreNamedAfterTheInputOrTheOutputName) {
       {{"-k", "-o", "track.kml", "x"}, "kml=track.kml +kmz"},
       {{"-kK", "-o", "track.kml", "x"}, "kml=track.kml"},
       {{"-Hm", "-o", "run.mat", "x"}, "hdf5=run.mat"},
-      // An -o without a name leaves the names to the input.
-      {{"-ab", "x", "-o"}, "bin=x.bin, asc=x.asc"},
-      {{"-o", "", "-ab", "x"}, "bin=x.bin, asc=x.asc"},
+      // An -o without a name (or with an empty one) leaves every name empty.
+      {{"-ab", "x", "-o"}, "bin=, asc="},
+      {{"-o", "", "-ab", "x"}, "bin=, asc="},
+      {{"x", "-o"}, "asc="},
+      {{"-o", "", "-H", "x"}, "hdf5="},
   };
   for (const OutputRow& row : rows) {
     SCOPED_TRACE(row.outputs);
@@ -584,6 +586,7 @@ TEST(RunPlanTest, OneFileOutputUnderAnOutputNameIsAccepted) {
       {"-o", "stdout", "-Kn", "x"},
       {"-abcdljkHnN", "x"},
       {"-abcdljkHnN", "x", "-o"},
+      {"-o", "", "-abcdljkHnN", "x"},
   };
   for (const auto& args : accepted) {
     SCOPED_TRACE(::testing::PrintToString(std::vector<std::string>(args.begin(), args.end())));
