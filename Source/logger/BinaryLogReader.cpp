@@ -56,7 +56,10 @@ void BinaryLogReader::resolveWhileRunningCode() {
 
 bool BinaryLogReader::checkPlausible(const LogEntry& entry) {
   const Timestamp& time = entry.getTimestamp();
-  if (!(time < Timestamp::EPOCH_START_TIME) &&
+  // A timed record decoded while no time base is known has no time at all, whatever its field
+  // says (one exactly at the unset base would even carry the current time).
+  const bool timed = entry.getType() != LogEntry::DIRECTORY_LOG_ENTRY;
+  if (!(timed && timeBase_ == Timestamp::NOT_SET_TIME) && !(time < Timestamp::EPOCH_START_TIME) &&
       !(time.asFloat() > Timestamp::Now().asFloat() + MAX_SECONDS_AHEAD)) {
     return true;
   }

@@ -1,8 +1,8 @@
 // BinaryLogReader: the decoder of a binary slate log. Each read() decodes one record against the
-// reader's time base and clock correction, rejects times that cannot be true (before 1970 or more
-// than a month ahead of the clock; the time base is then forgotten, so the records up to the next
-// start of cycle are rejected too), and hands what lies inside the time window, and while the
-// named component runs, to the write engine. Every entry is deleted before read() returns; the
+// reader's time base and clock correction, rejects times that cannot be true (before 1970, more
+// than a month ahead of the clock, or coded against no time base; the time base is then
+// forgotten, so the timed records up to the next start of cycle are rejected too), and hands what
+// lies inside the time window, and while the named component runs, to the write engine. Every entry is deleted before read() returns; the
 // syslog engine, when given, is drained after each call so that diagnostics appear at once.
 //
 // The times and the component name are kept by reference and must outlive the reader. The reader
