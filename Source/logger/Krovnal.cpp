@@ -3,16 +3,17 @@
 #include <cstdio>
 
 #include "logger/CommandLine.h"
+#include "logger/ConversionRun.h"
 #include "logger/FileLogReader.h"
 #include "logger/RunPlan.h"
 #include "utils/FlexArray.h"
 
 namespace {
 
-const int RESULT_DONE = 0;
 const int RESULT_USAGE = -1;
 const int RESULT_NEEDS_OUTPUT_NAME = -2;
 const int RESULT_FILES_CLASH = -3;
+const int RESULT_OUTPUT_UNAVAILABLE = -4;
 
 // Points the file reader at the run's priority stems while the run lasts (when -P was given), and
 // takes them back on every way out, so that the reader never keeps a list that is gone.
@@ -48,6 +49,12 @@ int Krovnal::Run(int argc, char** argv) {
     case CommandLine::PLANNED:
       break;
   }
+  Str refusal;
+  if (!ConversionRun::CanCarryOut(plan, refusal)) {
+    std::fputs(refusal.cStr(), stderr);
+    return RESULT_OUTPUT_UNAVAILABLE;
+  }
   PriorityListInUse priorityList(plan);
-  return RESULT_DONE;
+  ConversionRun run(plan);
+  return run.run();
 }
