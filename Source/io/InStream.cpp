@@ -1,22 +1,11 @@
 #include "io/InStream.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "the binary encodings copy the machine's own little-endian numbers");
-
-namespace {
-
-// Value of one hexadecimal digit, or -1.
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 bool InStream::readFull(void* bytes, size_t count) {
   read(static_cast<char*>(bytes), count);
@@ -131,15 +120,11 @@ InStream& InStream::readDouble6(double& value) {
 }
 
 unsigned InStream::readHexDigits(unsigned count) {
-  char text[4];
+  char text[5] = {};
   read(text, count);
-  unsigned value = 0;
-  for (size_t i = 0; i < lastRead_; ++i) {
-    int digit = HexValue(text[i]);
-    if (digit < 0) break;
-    value = value * 16 + static_cast<unsigned>(digit);
-  }
-  return value;
+  // An unreadable stream leaves lastRead_ as it was, possibly above `count`.
+  text[lastRead_ < count ? lastRead_ : count] = 0;
+  return static_cast<unsigned>(std::strtol(text, nullptr, 16));
 }
 
 InStream& InStream::readCharHex(signed char& value) {

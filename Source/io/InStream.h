@@ -65,8 +65,9 @@ public:
   InStream& readDouble6(double& value);
 
   // Hexadecimal text of 2 or 4 characters, either letter case. The characters obtained are
-  // converted (up to the first one that is not a hexadecimal digit) even when fewer arrived;
-  // `bytesRead()` is the number of characters obtained, to be compared with 2 or 4.
+  // converted as base-16 C text (strtol: leading blanks, a sign and "0x" are taken, conversion
+  // stops at the first other character) even when fewer arrived; `bytesRead()` is the number of
+  // characters obtained, to be compared with 2 or 4.
   InStream& readCharHex(signed char& value);
   InStream& readUCharHex(unsigned char& value);
   InStream& readShortHex(short& value);

@@ -192,6 +192,39 @@ TEST(InStreamTest, HexConversionStopsAtANonDigit) {
   EXPECT_EQ(value, 1);
 }
 
+TEST(InStreamTest, HexTextIsConvertedAsBase16CText) {
+  struct Row {
+    const char* text;
+    short value;
+  };
+  const Row rows[] = {
+      {"01G2", 0x01}, {" 1A2", 0x1A2}, {"+1a2", 0x1A2}, {"-001", -1}, {"0x1F", 0x1F},
+      {"G123", 0},    {"7FFF", 0x7FFF}, {"8000", -32768},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    MemoryInStream in(row.text);
+    short value = 99;
+    in.readShortHex(value);
+    EXPECT_EQ(value, row.value);
+    EXPECT_EQ(in.bytesRead(), 4u);
+  }
+  MemoryInStream in("-1");
+  signed char c = 0;
+  in.readCharHex(c);
+  EXPECT_EQ(c, -1);
+}
+
+TEST(InStreamTest, HexReadOnUnreadableStreamStaysInItsBuffer) {
+  MemoryInStream in("01A2");
+  in.setReadable(false);
+  in.setBytesRead(100);
+  unsigned short value = 7;
+  in.readUShortHex(value);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(in.bytesRead(), 100u);
+}
+
 TEST(InStreamTest, HexRoundTrip) {
   MemoryOutStream out;
   out.writeShortHex(-12345).writeUShortHex(0xBEEF).writeCharHex(-128).writeUCharHex(0x0F);
