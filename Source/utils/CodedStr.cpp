@@ -22,26 +22,10 @@ bool ReadField(InStream& is, const char* field) {
   return is.bytesRead() == length && memcmp(buffer, field, length) == 0;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// Four hexadecimal digits, either letter case; false when short or not all digits.
+// Four characters of hexadecimal text; false when fewer than 4 arrived.
 bool ReadCode(InStream& is, unsigned short& code) {
-  char digits[CODE_DIGITS];
-  is.read(digits, CODE_DIGITS);
-  if (is.bytesRead() != CODE_DIGITS) return false;
-  unsigned value = 0;
-  for (char c : digits) {
-    int digit = HexValue(c);
-    if (digit < 0) return false;
-    value = value * 16 + static_cast<unsigned>(digit);
-  }
-  code = static_cast<unsigned short>(value);
-  return true;
+  is.readUShortHex(code);
+  return is.bytesRead() == CODE_DIGITS;
 }
 
 }  // namespace

@@ -103,6 +103,22 @@ TEST(CodedStrTest, ReadAcceptsLowerCaseHexAndAnyLineEnd) {
   EXPECT_EQ(Bytes(*second), "b");
 }
 
+TEST(CodedStrTest, CodeIsTheHexTextValueOfItsFourCharacters) {
+  struct Row {
+    const char* code;
+    unsigned short value;
+  };
+  const Row rows[] = {{"01G2", 0x0001}, {" 1A2", 0x01A2}, {"ZZZZ", 0x0000}, {"-001", 0xFFFF}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.code);
+    MemoryInStream in(std::string(" code=") + row.code + " name=\"depth\"\n");
+    std::unique_ptr<CodedStr> name(CodedStr::Read(in));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getCode(), row.value);
+    EXPECT_EQ(Bytes(*name), "depth");
+  }
+}
+
 TEST(CodedStrTest, LongestNameHas253Characters) {
   std::string longest(253, 'n');
   MemoryInStream in(" code=0001 name=\"" + longest + "\"\n");
@@ -123,8 +139,6 @@ TEST(CodedStrTest, MalformedInputGivesNull) {
       {"short code field", " cod"},
       {"no code", " code="},
       {"short code", " code=01A"},
-      {"code not hex", " code=01G2 name=\"depth\"\n"},
-      {"code with space", " code= 1A2 name=\"depth\"\n"},
       {"wrong name field", " code=01A2 nome=\"depth\"\n"},
       {"name without quote", " code=01A2 name=depth\n"},
       {"short name field", " code=01A2 nam"},
