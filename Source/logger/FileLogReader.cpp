@@ -28,7 +28,7 @@ Str NumberedName(const Str& base, unsigned number, size_t maxLength) {
 
 FileLogReader::FileLogReader(const Str& name, LogReader* decoder)
     : filebase_(name), file_(nullptr), fileStream_(nullptr, false), entriesRead_(0),
-      logReader_(decoder), nextFilenum_(0) {
+      logReader_(decoder), nextFilenum_(0), position_(0) {
   logStream_ = &fileStream_;
   file_ = Open(filebase_, false);
   if (file_ != nullptr) {
@@ -68,11 +68,15 @@ unsigned FileLogReader::read() {
 bool FileLogReader::valid() { return file_ != nullptr; }
 
 unsigned FileLogReader::readEntries() {
-  const size_t start = fileStream_.tell();
+  // The position is followed through the stream's byte count rather than asked of the file,
+  // which would cost a system call per record.
+  const size_t start = position_;
+  const size_t before = fileStream_.getTotalBytesRead();
   const unsigned count = logReader_->read();
+  position_ = start + (fileStream_.getTotalBytesRead() - before);
   if (!logReader_->hasError() || count != 0) return count;
   if (fileStream_.eof()) return count;
-  fileStream_.seek(start + 1);
+  position_ = fileStream_.seek(start + 1) ? start + 1 : fileStream_.tell();
   return 0;
 }
 
@@ -125,7 +129,7 @@ FILE* FileLogReader::Open(const Str& name, bool skipEmpty) {
 
 void FileLogReader::attach(const Str& name) {
   fileStream_.setFile(file_, name.cStr(), false);
-  fileStream_.clearErr();
+  position_ = 0;
 }
 
 void FileLogReader::closeFile() {

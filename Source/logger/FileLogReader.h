@@ -66,4 +66,5 @@ private:
   unsigned entriesRead_;
   LogReader* logReader_;  // owned
   unsigned nextFilenum_;  // 0 while no numbered file was tried
+  size_t position_;       // offset in the open file of the next byte the stream reads
 };
