@@ -11,6 +11,7 @@ const Unit ElementURI::UNSPECIFIED_UNIT("unspecified", "_", NO_TYPE);
 
 ElementURI::CodifyFunction ElementURI::Codify_ = nullptr;
 ElementURI::FindFunction ElementURI::Find_ = nullptr;
+ElementURI::ForgetFunction ElementURI::Forget_ = nullptr;
 
 namespace {
 
@@ -242,7 +243,19 @@ void ElementURI::AttachDirectory(CodifyFunction codify, FindFunction find) {
   if (codify != nullptr) UniversalURI::CodifyRegistered(codify);
 }
 
+void ElementURI::AttachDirectory(CodifyFunction codify, FindFunction find,
+                                 ForgetFunction forget) {
+  Forget_ = forget;
+  AttachDirectory(codify, find);
+}
+
 void ElementURI::RestoreDirectory(CodifyFunction codify, FindFunction find) {
   Codify_ = codify;
   Find_ = find;
+}
+
+void ElementURI::RestoreDirectory(CodifyFunction codify, FindFunction find,
+                                  ForgetFunction forget) {
+  Forget_ = forget;
+  RestoreDirectory(codify, find);
 }

@@ -4,9 +4,11 @@
 // encoding and, for array (blob) elements, the element type and fixed dimensions. Its one-line
 // text form (write / Read) is the body of an element directory record of the binary log.
 //
-// Identifiers reach the slate directory through two hooks that the slate installs when it creates
-// its registries (AttachDirectory); until then the directory holds nothing but the self-registering
-// universals (UniversalURI), and FindURI searches those.
+// Identifiers reach the slate directory through hooks that the slate installs when it creates its
+// registries (AttachDirectory); until then the directory holds nothing but the self-registering
+// universals (UniversalURI), and FindURI searches those. A self-registering universal that is
+// destroyed while the directory runs (one made in a local scope) tells it through the forget hook,
+// so that the directory keeps no pointer to it.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +43,7 @@ public:
   // The slate directory's side of identifier handling (see AttachDirectory).
   using CodifyFunction = void (*)(ElementURI* uri);
   using FindFunction = ElementURI* (*)(const Str& name);
+  using ForgetFunction = void (*)(ElementURI* uri);
 
   // The name is built from owner and element name (see buildURI); the code is NO_CODE.
   ElementURI(const Str& owner, const Str& name, ElementType elementType = BASE_ELEMENT,
@@ -114,17 +117,24 @@ public:
   // Connects identifiers to the slate directory; the slate calls it once its registries exist.
   // Every self-registering universal constructed so far is handed to `codify` at once, in order
   // of construction, and every later one as it is constructed; FindURI asks `find` from then on.
-  // Null functions detach the directory again.
+  // Null functions detach the directory again. The form with `forget` also sets the function
+  // that every self-registering universal passes itself to as it is destroyed (null: none); the
+  // forms without it leave that function as it is, since forgetting an object the directory does
+  // not hold changes nothing.
   static void AttachDirectory(CodifyFunction codify, FindFunction find);
+  static void AttachDirectory(CodifyFunction codify, FindFunction find, ForgetFunction forget);
   // The functions attached (null when none), and putting saved ones back without codifying
   // anything, for code that stands in for the directory for a while (tests).
   static CodifyFunction GetCodifyFunction() { return Codify_; }
   static FindFunction GetFindFunction() { return Find_; }
+  static ForgetFunction GetForgetFunction() { return Forget_; }
   static void RestoreDirectory(CodifyFunction codify, FindFunction find);
+  static void RestoreDirectory(CodifyFunction codify, FindFunction find, ForgetFunction forget);
 
 protected:
-  // The directory's registration hook, null while no directory is attached.
+  // The directory's registration and forget hooks, null while no directory is attached.
   static CodifyFunction Codify_;
+  static ForgetFunction Forget_;
 
 private:
   static FindFunction Find_;

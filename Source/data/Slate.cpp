@@ -176,12 +176,13 @@ void Slate::Construct() {
   UniversalMap_ = new FastMap<Str, DataElement*>(false, INITIAL_SLOTS);
   CreateSlateName();
   // Every catalogue universal constructed so far is codified now, later ones as they are built.
-  ElementURI::AttachDirectory(&Slate::CodifyElementURI, &Slate::FindElementURI);
+  ElementURI::AttachDirectory(&Slate::CodifyElementURI, &Slate::FindElementURI,
+                              &Slate::ForgetElementURI);
 }
 
 void Slate::Destroy() {
   if (!Constructed_) return;
-  ElementURI::AttachDirectory(nullptr, nullptr);
+  ElementURI::AttachDirectory(nullptr, nullptr, nullptr);
   {
     MutexLocker elementLock(*ElementMutex_);
     MutexLocker accessLock(*DataAccessMutex_);
@@ -408,6 +409,18 @@ void Slate::CodifyElementURI(ElementURI* uri) {
     }
   }
   if (announce) Logger_->log(new DirectoryEntry(uri));
+}
+
+void Slate::ForgetElementURI(ElementURI* uri) {
+  if (uri == nullptr || !Constructed_) return;  // nothing to forget once the slate is gone
+  MutexLocker lock(*ElementMutex_);
+  if (findElementURI(*uri) == uri) ElementURIMap_->pop(*uri);
+  ElementURIList_->pop(uri);
+  // One identifier can be reachable under several codes.
+  ElementURI** slots = ElementURIArray_->getArray();
+  for (int i = ElementURIArray_->getMinIndex(); i <= ElementURIArray_->getMaxIndex(); ++i) {
+    if (slots[i] == uri) slots[i] = nullptr;
+  }
 }
 
 DataElement* Slate::NewDataElement(const ElementURI& uri, Component* /*component*/,

@@ -69,6 +69,10 @@ public:
   // when an identifier of that name is registered and has a code, `uri` takes that code instead.
   // Registering the same object again changes nothing. `uri` is not owned.
   static void CodifyElementURI(ElementURI* uri);
+  // Drops every reference the directory holds to `uri` (by name, code and in the list), which is
+  // about to be destroyed; called by self-registering universals as they go away. An identifier
+  // the directory does not hold changes nothing. `uri` is not owned.
+  static void ForgetElementURI(ElementURI* uri);
 
   // The data element of `uri`; when there is none, a new SimpleDataElement holding a new value of
   // `binaryType` in `unit` (Unit::dataValue) is registered for it and returned. Null only when

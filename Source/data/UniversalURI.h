@@ -34,7 +34,8 @@ public:
   // A copy is not registered, whatever the original was.
   UniversalURI(const UniversalURI& other) = default;
   UniversalURI& operator=(const UniversalURI& other) = default;
-  // Leaves the list of registering universals.
+  // Leaves the list of registering universals and, for a registering one, the directory (through
+  // the forget hook).
   ~UniversalURI() override;
 
   bool isUniversal() const override { return true; }

@@ -25,6 +25,8 @@ UniversalURI::~UniversalURI() {
     if (Registered[i] != this) continue;
     memmove(&Registered[i], &Registered[i + 1], (RegisteredCount - i - 1) * sizeof Registered[0]);
     --RegisteredCount;
+    // Only self-registering universals were handed to the directory.
+    if (Forget_ != nullptr) Forget_(this);
     return;
   }
 }

@@ -495,7 +495,11 @@ std::vector<ElementURI*> Codified;
 ElementURI* FoundElement = nullptr;
 std::string AskedName;
 
+std::vector<ElementURI*> Forgotten;
+
 void RecordCodify(ElementURI* uri) { Codified.push_back(uri); }
+
+void RecordForget(ElementURI* uri) { Forgotten.push_back(uri); }
 
 ElementURI* AnswerFind(const Str& name) {
   AskedName = Text(name);
@@ -509,15 +513,20 @@ protected:
   void SetUp() override {
     savedCodify_ = ElementURI::GetCodifyFunction();
     savedFind_ = ElementURI::GetFindFunction();
-    ElementURI::RestoreDirectory(nullptr, nullptr);
+    savedForget_ = ElementURI::GetForgetFunction();
+    ElementURI::RestoreDirectory(nullptr, nullptr, nullptr);
     Codified.clear();
+    Forgotten.clear();
     FoundElement = nullptr;
     AskedName.clear();
   }
-  void TearDown() override { ElementURI::RestoreDirectory(savedCodify_, savedFind_); }
+  void TearDown() override {
+    ElementURI::RestoreDirectory(savedCodify_, savedFind_, savedForget_);
+  }
 
   ElementURI::CodifyFunction savedCodify_ = nullptr;
   ElementURI::FindFunction savedFind_ = nullptr;
+  ElementURI::ForgetFunction savedForget_ = nullptr;
 };
 
 TEST_F(DirectoryHookupTest, AttachingCodifiesTheCatalogueInOrder) {
@@ -579,6 +588,50 @@ TEST_F(DirectoryHookupTest, WithoutDirectoryFindSearchesRegisteringUniversals) {
   // A destroyed universal leaves the list.
   EXPECT_EQ(nullptr, UniversalURI::FindURI("uris_test_local"));
   EXPECT_EQ(&UniversalURI::TIME, UniversalURI::FindURI("time"));
+}
+
+TEST_F(DirectoryHookupTest, DestroyedRegisteringUniversalIsForgotten) {
+  ElementURI::AttachDirectory(&RecordCodify, &AnswerFind, &RecordForget);
+  EXPECT_EQ(&RecordForget, ElementURI::GetForgetFunction());
+  const ElementURI* address = nullptr;
+  {
+    UniversalURI local(Str("uris_test_forgotten"), Units::METER);
+    address = &local;
+    EXPECT_TRUE(Forgotten.empty());
+  }
+  ASSERT_EQ(1u, Forgotten.size());
+  EXPECT_EQ(address, Forgotten[0]);
+  {
+    UniversalBlobURI array(Str("uris_test_forgotten_array"), Units::METER, BLOB_FLOAT64LE, 3);
+    address = &array;
+  }
+  ASSERT_EQ(2u, Forgotten.size());
+  EXPECT_EQ(address, Forgotten[1]);
+}
+
+TEST_F(DirectoryHookupTest, UniversalsTheDirectoryNeverSawAreNotForgotten) {
+  ElementURI::AttachDirectory(&RecordCodify, &AnswerFind, &RecordForget);
+  {
+    UniversalURI coded(7, Str("uris_test_coded"), Units::METER);
+    UniversalURI copy(UniversalURI::DEPTH);
+    ElementURI plain(Str("CTD"), Str("temperature"));
+  }
+  EXPECT_TRUE(Forgotten.empty());
+}
+
+TEST_F(DirectoryHookupTest, AttachingWithoutForgetKeepsTheForgetFunction) {
+  ElementURI::AttachDirectory(&RecordCodify, &AnswerFind, &RecordForget);
+  ElementURI::AttachDirectory(&RecordCodify, &AnswerFind);
+  EXPECT_EQ(&RecordForget, ElementURI::GetForgetFunction());
+  ElementURI::RestoreDirectory(nullptr, nullptr);
+  EXPECT_EQ(&RecordForget, ElementURI::GetForgetFunction());
+  { UniversalURI local(Str("uris_test_still_forgotten"), Units::METER); }
+  EXPECT_EQ(1u, Forgotten.size());
+  // Detaching with the forget form removes it.
+  ElementURI::AttachDirectory(nullptr, nullptr, nullptr);
+  EXPECT_EQ(nullptr, ElementURI::GetForgetFunction());
+  { UniversalURI local(Str("uris_test_not_forgotten"), Units::METER); }
+  EXPECT_EQ(1u, Forgotten.size());
 }
 
 }  // namespace

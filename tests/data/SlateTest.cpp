@@ -302,6 +302,68 @@ TEST_F(SlateTest, CodifyRegistersANewNameWithoutCode) {
   EXPECT_EQ(nullptr, Slate::FindElementURI(Str("slate_test_new")));
 }
 
+// The texts of the directory entries that a pass without writer queues for the identifiers.
+std::vector<std::string> AnnouncedIdentifiers() {
+  Slate::WriteDirectory(nullptr, false);
+  std::vector<std::string> identifiers;
+  for (const std::string& text : DrainQueuedDirectory()) {
+    if (text.compare(0, 8, "ELEMENT ") == 0) identifiers.push_back(text);
+  }
+  return identifiers;
+}
+
+bool Mentions(const std::vector<std::string>& texts, const std::string& name) {
+  for (const std::string& text : texts) {
+    if (text.find(name) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(SlateTest, DestroyedUniversalLeavesTheDirectory) {
+  {
+    UniversalURI local(Str("slate_test_local"), Units::METER);
+    ASSERT_EQ(&local, Slate::FindElementURI(Str("slate_test_local")));
+    // A log's element records give the registered object their codes; it is reachable by both.
+    ASSERT_EQ(&local, Slate::RegisterElementURI(new UniversalURI(0x21, Str("slate_test_local"))));
+    ASSERT_EQ(&local, Slate::RegisterElementURI(new UniversalURI(0x22, Str("slate_test_local"))));
+    ASSERT_EQ(&local, Slate::GetElementURI(0x21));
+  }
+  EXPECT_EQ(nullptr, Slate::FindElementURI(Str("slate_test_local")));
+  EXPECT_EQ(nullptr, UniversalURI::FindURI("slate_test_local"));
+  EXPECT_EQ(NO_CODE, Slate::GetElementURICode(Str("slate_test_local")));
+  EXPECT_EQ(nullptr, Slate::GetElementURI(0x21));
+  EXPECT_EQ(nullptr, Slate::GetElementURI(0x22));
+  // Nor is it in the registration order any more.
+  std::vector<std::string> announced = AnnouncedIdentifiers();
+  EXPECT_EQ(UniversalURI::CATALOGUE_SIZE, announced.size());
+  EXPECT_FALSE(Mentions(announced, "slate_test_local"));
+  // Its codes are free again.
+  ElementURI* read = new ElementURI(0x21, "Nav", "depth");
+  EXPECT_EQ(read, Slate::RegisterElementURI(read));
+  Slate::ClearDirectory();
+  delete read;
+}
+
+TEST_F(SlateTest, DestroyedTwinOfACatalogueNameLeavesTheCatalogueEntry) {
+  {
+    // Registered in order only: the name already belongs to the catalogue's depth.
+    UniversalURI twin(Str("depth"), Units::CENTIMETER);
+    EXPECT_EQ(&UniversalURI::DEPTH, Slate::FindElementURI(Str("depth")));
+  }
+  EXPECT_EQ(&UniversalURI::DEPTH, Slate::FindElementURI(Str("depth")));
+  std::vector<std::string> announced = AnnouncedIdentifiers();
+  EXPECT_EQ(UniversalURI::CATALOGUE_SIZE, announced.size());
+  EXPECT_EQ(&UniversalURI::DEPTH, Slate::GetElementURI(UniversalURI::DEPTH.getCode()));
+}
+
+TEST_F(SlateTest, ForgettingAnIdentifierTheSlateDoesNotHoldChangesNothing) {
+  ElementURI stranger(Str(""), Str("depth"));
+  Slate::ForgetElementURI(&stranger);
+  Slate::ForgetElementURI(nullptr);
+  EXPECT_EQ(&UniversalURI::DEPTH, Slate::FindElementURI(Str("depth")));
+  EXPECT_EQ(UniversalURI::CATALOGUE_SIZE, AnnouncedIdentifiers().size());
+}
+
 TEST_F(SlateTest, CodifyingTwiceRegistersOnce) {
   Slate::CodifyElementURI(&UniversalURI::DEPTH);
   Slate::CodifyElementURI(nullptr);
