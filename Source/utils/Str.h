@@ -117,10 +117,10 @@ public:
   // the result empty (0).
   static unsigned IntToAscii(int value, char* buffer, unsigned radix, unsigned bufSize,
                              unsigned radixOffset);
-  // The string becomes the integer's text (at most 31 characters).
-  virtual void intoString(int value, unsigned radix = 10, unsigned radixOffset = 0);
   // The string becomes "%.*f" of the value (at most the first 30 characters).
   virtual void intoString(double value, unsigned precision = 6);
+  // The string becomes the integer's text (at most 31 characters).
+  virtual void intoString(int value, unsigned radix = 10, unsigned radixOffset = 0);
 
 private:
   static size_t BufferSize(size_t length);
