@@ -32,34 +32,12 @@ bool ReadField(InStream& in, const char* field) {
   return in.bytesRead() == length && memcmp(buffer, field, length) == 0;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// `count` (2 or 4) hexadecimal digits of either case; false when short or not all digits.
-bool ReadHex(InStream& in, unsigned count, unsigned& value) {
-  char digits[4];
-  in.read(digits, count);
-  if (in.bytesRead() != count) return false;
-  unsigned result = 0;
-  for (unsigned i = 0; i < count; ++i) {
-    const int digit = HexValue(digits[i]);
-    if (digit < 0) return false;
-    result = result * 16 + static_cast<unsigned>(digit);
-  }
-  value = result;
-  return true;
-}
-
-// A field name followed by four hexadecimal digits.
+// A field name followed by four characters of hexadecimal text; false when the name does not
+// match or fewer than four characters arrived.
 bool ReadCodeField(InStream& in, const char* field, unsigned short& value) {
-  unsigned v = 0;
-  if (!ReadField(in, field) || !ReadHex(in, 4, v)) return false;
-  value = static_cast<unsigned short>(v);
-  return true;
+  if (!ReadField(in, field)) return false;
+  in.readUShortHex(value);
+  return in.bytesRead() == 4;
 }
 
 // " fl=" or " rw=" and two hexadecimal digits.
@@ -71,10 +49,8 @@ bool ReadFlagField(InStream& in, unsigned char& flags) {
       memcmp(field, OLD_FLAG_FIELD, sizeof field) != 0) {
     return false;
   }
-  unsigned v = 0;
-  if (!ReadHex(in, 2, v)) return false;
-  flags = static_cast<unsigned char>(v);
-  return true;
+  in.readUCharHex(flags);
+  return in.bytesRead() == 2;
 }
 
 }  // namespace
@@ -169,18 +145,15 @@ DataAccess* DataAccess::Read(InStream& in) {
   if (count < 1 || count >= UNIT_NAME_LIMIT || nameBuffer[count - 1] != '"') return nullptr;
   const Str unitName(nameBuffer, count - 1);
 
-  unsigned type = 0;
+  signed char type = 0;
+  if (!ReadField(in, TYPE_FIELD) || in.readCharHex(type).bytesRead() != 2) return nullptr;
   unsigned short size = 0;
   unsigned char flags = 0;
-  if (!ReadField(in, TYPE_FIELD) || !ReadHex(in, 2, type) ||
-      !ReadCodeField(in, SIZE_FIELD, size) || !ReadFlagField(in, flags)) {
-    return nullptr;
-  }
+  if (!ReadCodeField(in, SIZE_FIELD, size) || !ReadFlagField(in, flags)) return nullptr;
   char lineEnd = 0;
   in.read(&lineEnd, 1);  // consumed, not checked
 
-  const BinaryDataType binaryType =
-      static_cast<BinaryDataType>(static_cast<signed char>(static_cast<unsigned char>(type)));
+  const BinaryDataType binaryType = static_cast<BinaryDataType>(type);
   const DataAccessor::AccessorType accessorType =
       (flags & WRITER_FLAG) != 0 ? DataAccessor::DATA_WRITER : DataAccessor::DATA_READER;
   const Logger::TimePrecisionType precision = (flags & MILLIS_FLAG) != 0

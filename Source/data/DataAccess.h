@@ -67,8 +67,9 @@ public:
   // Writes the text form; returns the bytes written (0 when the stream is not writable).
   unsigned int write(OutStream& out) const;
   // Reads one text form (" fl=" or the older " rw=" before the flag byte): a new record owned by
-  // the caller, or null when any piece is missing or malformed, with the stream left where
-  // reading stopped.
+  // the caller, or null when a field name does not match, a field comes up short or the unit name
+  // is not closed, with the stream left where reading stopped. The hexadecimal fields are the
+  // base-16 text value of their characters (InStream::readUShortHex), as in every text form.
   static DataAccess* Read(InStream& in);
 
   // "owner=XXXX element=XXXX universal=XXXX type=XX size=XXXX rw=XX" (accessor type as the rw
