@@ -210,6 +210,7 @@ void ConversionRun::convertInput(const Str& input) {
   }
   if (!plan_.doDirOnly) {
     logger_.syslog("Reading data from ", input.cStr(), Syslog::INFO);
+    printMessages();
     readRecords(input);
   }
   if (!InputOpens(input)) {

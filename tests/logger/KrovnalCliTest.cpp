@@ -153,31 +153,52 @@ TEST(KrovnalCliTest, SeveralFileOutputsUnderOneNameAreRefused) {
   }
 }
 
+// Command lines the plan accepts are carried out: those whose outputs have a writer run to the end
+// over (empty) inputs; the others are refused before anything is created.
+struct PlannableRow {
+  std::vector<std::string> args;
+  int status;
+  const char* err;
+};
+
 TEST(KrovnalCliTest, PlannableCommandLinesRun) {
-  const std::vector<std::string> rows[] = {
-      {"x"},
-      {"-ab", "x"},
-      {"-o", "out", "-a", "x"},
-      {"-o", "out", "-Hm", "x"},
-      {"-o", "out", "-kK", "x"},
-      {"-o", "out", "-k", "x"},
-      {"-o", "stdout", "-abcdljk", "x"},
-      {"-o", "stdout", "-aH", "x"},
-      {"-o", "all", "a;b"},
-      {"-abcdljkHnN", "x", "-o"},
-      {"-P", "a", "-S", "-s", "garbage", "x", "depth", "0.5", "(m)"},
+  const char* const unavailable[] = {"Output option -m is not available in this version.\n",
+                                     "Output option -K is not available in this version.\n",
+                                     "Output option -k is not available in this version.\n",
+                                     "Output option -c is not available in this version.\n",
+                                     "Output option -H is not available in this version.\n",
+                                     "Approximation errors are not available in this version.\n"};
+  const PlannableRow rows[] = {
+      {{"x"}, 0, ""},
+      {{"-ab", "x"}, 0, ""},
+      {{"-o", "out", "-a", "x"}, 0, ""},
+      {{"-o", "out", "-Hm", "x"}, 252, unavailable[0]},
+      {{"-o", "out", "-kK", "x"}, 252, unavailable[1]},
+      {{"-o", "out", "-k", "x"}, 252, unavailable[2]},
+      {{"-o", "stdout", "-abcdljk", "x"}, 252, unavailable[3]},
+      {{"-o", "stdout", "-aH", "x"}, 252, unavailable[4]},
+      {{"-o", "all", "a;b"}, 0, ""},
+      {{"-abcdljkHnN", "x", "-o"}, 252, unavailable[3]},
+      {{"-P", "a", "-S", "-s", "garbage", "x", "depth", "0.5", "(m)"}, 252, unavailable[5]},
   };
-  for (const auto& args : rows) {
-    SCOPED_TRACE(Describe(args));
+  for (const PlannableRow& row : rows) {
+    SCOPED_TRACE(Describe(row.args));
     TempDir work;
-    ProgramResult result = RunProgram(work.path(), args);
-    EXPECT_EQ(0, result.status);
-    EXPECT_EQ("", result.err);
+    for (const char* input : {"x", "a", "b", "garbage"}) {
+      ASSERT_TRUE(testing_support::WriteFile(work.file(input), ""));
+    }
+    ProgramResult result = RunProgram(work.path(), row.args);
+    EXPECT_EQ(row.status, result.status);
+    EXPECT_EQ(row.err, result.err);
+    if (row.status != 0) EXPECT_EQ(4u, Entries(work.path()).size());
   }
 }
 
 TEST(KrovnalCliTest, RunLeavesNoPriorityListBehind) {
-  std::vector<std::string> texts{"krovnal", "-P", "a", "-o", "out", "-H", "x"};
+  TempDir work;
+  ASSERT_TRUE(testing_support::WriteFile(work.file("x"), ""));
+  std::vector<std::string> texts{"krovnal", "-q", "-P", "a", "-o", work.file("out"), "-a",
+                                 work.file("x")};
   std::vector<char*> argv;
   for (std::string& text : texts) argv.push_back(&text[0]);
   argv.push_back(nullptr);
