@@ -224,7 +224,8 @@ DataEntry* DataEntry::Read(Timestamp& timeBase, InStream& in, unsigned short tag
 }
 
 unsigned int DataEntry::write(Timestamp& timeBase, OutStream& out) const {
-  if (dataValue_ == nullptr || dataAccess_ == nullptr) return 0;
+  // An unwritable stream leaves its count of the last write unchanged: nothing to add up.
+  if (dataValue_ == nullptr || dataAccess_ == nullptr || !out.isWritable()) return 0;
   out.writeUShortCompact(LogFormat::DataTag(dataAccess_->getCode(), best_));
   unsigned int written = static_cast<unsigned int>(out.bytesWritten());
   written += writeTimestamp(timeBase, changed_, out, dataAccess_->getTimePrecision());

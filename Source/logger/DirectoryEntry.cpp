@@ -80,6 +80,8 @@ const char* DirectoryEntry::DirectoryTypeToString(DirectoryType type) {
 }
 
 unsigned int DirectoryEntry::write(Timestamp& /*timeBase*/, OutStream& out) const {
+  // An unwritable stream leaves its count of the last write unchanged: nothing to add up.
+  if (!out.isWritable()) return 0;
   size_t total = out.writeUShortCompact(LogFormat::DIRECTORY_TAG).bytesWritten();
   const char letter = static_cast<char>(directoryType_);
   switch (directoryType_) {

@@ -526,6 +526,23 @@ TEST_F(DataEntryTest, EntryWithoutValueWritesNothingAndShowsNull) {
   EXPECT_STREQ("NULL", entry->getDataValueString(&Units::CENTIMETER, true).cStr());
 }
 
+// A stream that stops taking bytes after earlier writes reports nothing written, not the counts
+// of its last successful write.
+TEST_F(DataEntryTest, WritesNothingOnceTheStreamIsClosed) {
+  const bool changedRows[] = {true, false};
+  for (bool changed : changedRows) {
+    SCOPED_TRACE(changed);
+    EntryPtr entry(new DataEntry(Slate::GetDataAccess(DEPTH_CODE),
+                                 Units::METER.dataValue(12.5, DOUBLE8), BASE, true, changed));
+    MemoryOutStream out;
+    out.write("earlier", 7);
+    out.setWritable(false);
+    Timestamp timeBase = BASE;
+    EXPECT_EQ(0u, entry->write(timeBase, out));
+    EXPECT_EQ("earlier", out.bytes());
+  }
+}
+
 // ---- text ----
 
 struct TextRow {

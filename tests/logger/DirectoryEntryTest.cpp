@@ -409,6 +409,27 @@ TEST_F(DirectoryEntryTest, WritesToAStreamWithoutFile) {
   EXPECT_TRUE(out.bytes().empty());
 }
 
+// A stream that stops taking bytes after earlier writes reports nothing written for any record,
+// not the counts of its last successful write.
+TEST_F(DirectoryEntryTest, WritesNothingOnceTheStreamIsClosed) {
+  CodedStr name(Str("Nav"), 0x1F);
+  ElementURI uri(0x12, "Nav", "depth");
+  DataAccess access(3, 0x12, DataAccess::NO_CODE, nullptr, SHORT2, 2, DataAccessor::DATA_WRITER,
+                    7);
+  const DirectoryEntry entries[] = {DirectoryEntry(static_cast<unsigned short>(8)),
+                                    DirectoryEntry(&name), DirectoryEntry(&uri),
+                                    DirectoryEntry(&access)};
+  for (const DirectoryEntry& entry : entries) {
+    SCOPED_TRACE(entry.getDirectoryType());
+    MemoryOutStream out;
+    out.write("earlier", 7);
+    out.setWritable(false);
+    Timestamp timeBase = Timestamp::NOT_SET_TIME;
+    EXPECT_EQ(0u, entry.write(timeBase, out));
+    EXPECT_EQ("earlier", out.bytes());
+  }
+}
+
 TEST_F(DirectoryEntryTest, DirectoryTypeTexts) {
   struct Case {
     int type;
