@@ -25,8 +25,7 @@ const char* DataAccessor::RequestStrategy2Str(RequestStrategy strategy) {
 }
 
 DataAccessor::RequestStrategy DataAccessor::Str2RequestStrategy(const char* text) {
-  // An empty text would match the first strategy over its zero length.
-  if (text == nullptr || text[0] == '\0') return NO_STRATEGY;
+  if (text == nullptr) return NO_STRATEGY;
   const size_t length = strlen(text);
   for (int i = MIN_POWER; i < STRATEGY_COUNT; ++i) {
     if (strncmp(text, STRATEGY_TEXTS[i], length) == 0) return static_cast<RequestStrategy>(i);

@@ -34,8 +34,9 @@ public:
   // "MinPower", "MinError", "MinLatency", "MaxFrequency" or "AllDevices"; "none." for any other
   // value. The text is static.
   static const char* RequestStrategy2Str(RequestStrategy strategy);
-  // The strategy whose text begins with `text` (compared over the text's length, so "MinE" names
-  // MIN_ERROR); NO_STRATEGY for a null or empty text and for a text that names none.
+  // The first strategy whose text begins with `text` (compared over the text's length, so "MinE"
+  // names MIN_ERROR and the empty text MIN_POWER); NO_STRATEGY for a null text and for a text
+  // that names none.
   static RequestStrategy Str2RequestStrategy(const char* text);
   static RequestStrategy Str2RequestStrategy(const Str& text);
 

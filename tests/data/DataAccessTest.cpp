@@ -385,7 +385,7 @@ TEST(DataAccessorTest, TextsBackToStrategies) {
       {"MinPowerX", DataAccessor::NO_STRATEGY},  // longer than every text
       {"minpower", DataAccessor::NO_STRATEGY},
       {"none.", DataAccessor::NO_STRATEGY},
-      {"", DataAccessor::NO_STRATEGY},
+      {"", DataAccessor::MIN_POWER},           // every text begins with the empty one
       {nullptr, DataAccessor::NO_STRATEGY},
   };
   for (const Case& c : cases) {
