@@ -375,6 +375,7 @@ void MissionGenerator::emit(const LogEntry& entry) {
 }
 
 void MissionGenerator::data(Dir::Accessor accessor, DataValue* value) {
+  if (value == nullptr) return;  // a number asked of a text accessor: nothing to log
   DataAccess* access = directory_.getAccess(accessor);
   std::unique_ptr<DataValue>& last = lastValues_[access->getElementCode()];
   const bool changed = last == nullptr || !last->equals(*value);
