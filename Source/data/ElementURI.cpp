@@ -7,7 +7,7 @@
 #include "io/InStream.h"
 #include "io/OutStream.h"
 
-const Unit ElementURI::UNSPECIFIED_UNIT("unspecified", "_", NO_TYPE);
+const Unit ElementURI::UNSPECIFIED_UNIT("unspecified", "_", NO_TYPE, Unit::UNREGISTERED);
 
 ElementURI::CodifyFunction ElementURI::Codify_ = nullptr;
 ElementURI::FindFunction ElementURI::Find_ = nullptr;

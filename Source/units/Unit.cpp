@@ -32,7 +32,8 @@ Unit::Unit(const char* name, const char* abbreviation, const BaseUnit& baseUnit,
   UnitRegistry::AddUnit(this);
 }
 
-Unit::Unit(const char* name, const char* abbreviation, BinaryDataType defaultDataType)
+Unit::Unit(const char* name, const char* abbreviation, BinaryDataType defaultDataType,
+           Registration registration)
     : name_(name),
       abbreviation_(abbreviation),
       baseUnit_(*this),
@@ -43,7 +44,7 @@ Unit::Unit(const char* name, const char* abbreviation, BinaryDataType defaultDat
       fromSiMultiplier_(1.0),
       needSiAddend_(false),
       needSiMultiplier_(false) {
-  UnitRegistry::AddUnit(this);
+  if (registration == REGISTERED) UnitRegistry::AddUnit(this);
 }
 
 Unit::~Unit() {}

@@ -17,8 +17,14 @@ public:
   // data type. `name` and `abbreviation` are not copied and must outlive the unit.
   Unit(const char* name, const char* abbreviation, const BaseUnit& baseUnit, double toSiMultiplier,
        double toSiAddend);
+  // Whether a unit enters the registry: catalogue units do; a unit kept for a single purpose
+  // outside the catalogue (the unit of identifiers created without one) does not, so that names
+  // read from logs never resolve to it.
+  enum Registration { REGISTERED, UNREGISTERED };
+
   // A unit that is its own base; NO_TYPE as default data type means FLOAT3.
-  Unit(const char* name, const char* abbreviation, BinaryDataType defaultDataType);
+  Unit(const char* name, const char* abbreviation, BinaryDataType defaultDataType,
+       Registration registration = REGISTERED);
   virtual ~Unit();
 
   Unit(const Unit&) = delete;

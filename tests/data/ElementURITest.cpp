@@ -45,14 +45,16 @@ TEST(ElementURITest, ConstantsMatchTheCodeSpaces) {
   EXPECT_EQ(4, ElementURI::UNIVERSAL_ELEMENT);
 }
 
-TEST(ElementURITest, UnspecifiedUnitIsItsOwnBaseAndRegistered) {
+// The unit of identifiers made without one stays out of the registry: the catalogue's 401 keys are
+// all there is, and a log naming "unspecified" resolves like any other unknown unit name.
+TEST(ElementURITest, UnspecifiedUnitIsItsOwnBaseAndNotRegistered) {
   const Unit& unit = ElementURI::UNSPECIFIED_UNIT;
   EXPECT_STREQ("unspecified", unit.getName());
   EXPECT_STREQ("_", unit.getAbbreviation());
   EXPECT_EQ(&unit, &unit.getBaseUnit());
   EXPECT_EQ(FLOAT3, unit.getDefaultDataType());
-  EXPECT_EQ(&unit, UnitRegistry::FindUnit(Str("unspecified")));
-  EXPECT_EQ(&unit, UnitRegistry::FindUnit(Str("_")));
+  EXPECT_EQ(nullptr, UnitRegistry::FindUnit(Str("unspecified")));
+  EXPECT_EQ(nullptr, UnitRegistry::FindUnit(Str("_")));
 }
 
 struct BuildCase {
