@@ -226,10 +226,13 @@ protected:
     return entries;
   }
 
-  // Decodes one damaged log from an empty directory and the newest log version.
-  void decodeDamaged(const std::string& bytes, Timespan timeAdjust) {
+  // Decodes one damaged log of round `round` from an empty directory. The rounds alternate the
+  // clock correction (GPS fixes applied and ignored) and every third one starts with version 3 in
+  // effect, so that the timestamp fields are read without their flag bit.
+  void decodeDamaged(const std::string& bytes, size_t round) {
     Reset();
-    decodeAll(bytes, timeAdjust);
+    if (round % 3 == 2) DirectoryEntry::CurrentLogVersion_ = 3;
+    decodeAll(bytes, round % 2 == 0 ? Timespan::ZERO_TIMESPAN : Timespan::INVALID_TIMESPAN);
   }
 
   Logger logger_{"DamagedLogTest"};
@@ -239,11 +242,6 @@ protected:
 private:
   int savedVersion_ = DirectoryEntry::CurrentLogVersion_;
 };
-
-// Alternates the clock correction so that GPS fixes are both applied and ignored.
-Timespan AdjustFor(size_t round) {
-  return round % 2 == 0 ? Timespan::ZERO_TIMESPAN : Timespan::INVALID_TIMESPAN;
-}
 
 TEST_F(DamagedLogTest, TheValidLogDecodesWhole) {
   // 1 version, 3 names, 5 elements, 11 accessors; 24 timed records.
@@ -259,7 +257,7 @@ TEST_F(DamagedLogTest, FlippedBitsNeverCrashOrHang) {
       bytes[random.below(bytes.size())] ^= static_cast<char>(1u << random.below(8));
     }
     SCOPED_TRACE(round);
-    decodeDamaged(bytes, AdjustFor(round));
+    decodeDamaged(bytes, round);
     if (HasFailure()) return;
   }
 }
@@ -284,7 +282,7 @@ TEST_F(DamagedLogTest, OverwrittenCutAndSplicedLogsNeverCrashOrHang) {
         break;
     }
     SCOPED_TRACE(round);
-    decodeDamaged(bytes, AdjustFor(round));
+    decodeDamaged(bytes, round);
     if (HasFailure()) return;
   }
 }
@@ -293,7 +291,7 @@ TEST_F(DamagedLogTest, NoiseAfterAValidDirectoryNeverCrashesOrHangs) {
   Random random(0x5EED0003);
   for (size_t round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
-    decodeDamaged(directory_ + random.bytes(random.below(256)), AdjustFor(round));
+    decodeDamaged(directory_ + random.bytes(random.below(256)), round);
     if (HasFailure()) return;
   }
 }
@@ -305,7 +303,7 @@ TEST_F(DamagedLogTest, PureNoiseNeverCrashesOrHangs) {
     // Now and then a directory record start, so that the text decoders see noise too.
     if (round % 3 == 0) bytes.insert(0, round % 2 == 0 ? "*a" : "*e");
     SCOPED_TRACE(round);
-    decodeDamaged(bytes, AdjustFor(round));
+    decodeDamaged(bytes, round);
     if (HasFailure()) return;
   }
 }
