@@ -190,7 +190,9 @@ TEST(KrovnalCliTest, PlannableCommandLinesRun) {
     ProgramResult result = RunProgram(work.path(), row.args);
     EXPECT_EQ(row.status, result.status);
     EXPECT_EQ(row.err, result.err);
-    if (row.status != 0) EXPECT_EQ(4u, Entries(work.path()).size());
+    if (row.status != 0) {
+      EXPECT_EQ(4u, Entries(work.path()).size());
+    }
   }
 }
 
