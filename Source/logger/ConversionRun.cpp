@@ -75,7 +75,8 @@ ConversionRun::ConversionRun(RunPlan& plan)
       lastTime_(Timestamp::NOT_SET_TIME),
       logger_(FACILITY),
       timeAdjust_(Timespan::ZERO_TIMESPAN),
-      inputMissing_(false) {}
+      inputMissing_(false),
+      outputUnnamed_(false) {}
 
 ConversionRun::~ConversionRun() {
   krovnalLogEngine_.uninitialize();
@@ -96,7 +97,7 @@ ConversionRun::Result ConversionRun::run() {
   printMessages();
   renameOutputs();
   finish();
-  if (FileLogWriter::AnyFailed()) return RUN_OUTPUT_FAILED;
+  if (FileLogWriter::AnyFailed() || outputUnnamed_) return RUN_OUTPUT_FAILED;
   return inputMissing_ ? RUN_INPUT_MISSING : RUN_DONE;
 }
 
@@ -188,6 +189,12 @@ void ConversionRun::addTextOutput(const RunPlan::PlannedOutput& planned) {
 FileLogWriter* ConversionRun::newFileWriter(const RunPlan::PlannedOutput& planned,
                                             LogWriter* format) {
   if (planned.toStdOut) return new FileLogWriter(stdout, format);
+  if (planned.filename.length() == 0) {
+    // An -o without a value names no file: the output cannot be made, which the run must say.
+    logger_.syslog("Could not create output file: -o is not followed by a file name",
+                   Syslog::ERROR);
+    outputUnnamed_ = true;
+  }
   return new FileLogWriter(planned.filename, format, false, nullptr);
 }
 

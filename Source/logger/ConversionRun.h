@@ -82,4 +82,5 @@ private:
   std::vector<Str> filenames_;
   Timespan timeAdjust_;
   bool inputMissing_;
+  bool outputUnnamed_;  // a file output had no name (-o without a value)
 };

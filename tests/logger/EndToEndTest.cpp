@@ -908,6 +908,16 @@ TEST_F(EndToEndTest, FailedWriteEndsWithStatus3) {
       result.out);
 }
 
+TEST_F(EndToEndTest, OutputNameOptionWithoutValueEndsWithStatus3) {
+  Put("dive", DiveLog());
+  const ProgramResult result = Krovnal({"-a", "dive", "-o"});
+  EXPECT_EQ(3, result.status);
+  EXPECT_EQ("[krovnal](ERROR): Could not create output file: -o is not followed by a file name\n" +
+                ReadAndSaved("dive", {}),
+            result.out);
+  EXPECT_EQ((std::vector<std::string>{"dive"}), Entries(work_.path()));
+}
+
 TEST_F(EndToEndTest, FailedOutputWinsOverMissingInput) {
   Put("dive", DiveLog());
   const ProgramResult result = Krovnal({"-o", "nodir/out.asc", "dive;nothing"});
