@@ -5,8 +5,9 @@
 // straight to the output engine), finishes the outputs and gives the finished files dated names.
 //
 // The run's result tells what became of it: RUN_DONE, or the failure that matters most when an
-// output file could not be created or written (RUN_OUTPUT_FAILED) or an input could not be opened
-// at all (RUN_INPUT_MISSING); both are also reported as ERROR messages. A run is used once.
+// output file could not be created or written, or had no name (RUN_OUTPUT_FAILED), or else when
+// an input could not be opened at all (RUN_INPUT_MISSING); each is also reported as an ERROR
+// message, and the other inputs and outputs are still converted. A run is used once.
 #pragma once
 
 #include <vector>
