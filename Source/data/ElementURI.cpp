@@ -31,25 +31,20 @@ bool ReadField(InStream& in, const char* field) {
   return in.bytesRead() == length && memcmp(buffer, field, length) == 0;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// `count` (2 or 4) hexadecimal digits of either case; false when short or not all digits.
+// `count` (2 or 4) characters converted as base-16 text, like every hexadecimal field of the
+// directory records; false only when fewer characters arrive.
 bool ReadHex(InStream& in, unsigned count, unsigned& value) {
-  char digits[4];
-  in.read(digits, count);
-  if (in.bytesRead() != count) return false;
-  unsigned result = 0;
-  for (unsigned i = 0; i < count; ++i) {
-    int digit = HexValue(digits[i]);
-    if (digit < 0) return false;
-    result = result * 16 + static_cast<unsigned>(digit);
+  if (count == 2) {
+    unsigned char digits = 0;
+    in.readUCharHex(digits);
+    if (in.bytesRead() != 2) return false;
+    value = digits;
+    return true;
   }
-  value = result;
+  unsigned short digits = 0;
+  in.readUShortHex(digits);
+  if (in.bytesRead() != 4) return false;
+  value = digits;
   return true;
 }
 

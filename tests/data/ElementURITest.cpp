@@ -453,8 +453,6 @@ TEST(ElementURITest, MalformedLinesGiveNull) {
       {"code field misspelt", " cod=0012 elementURI=\"depth\"\n"},
       {"code field without blank", "code=0012 elementURI=\"depth\"\n"},
       {"code short", " code=012"},
-      {"code not hexadecimal", " code=00G2 elementURI=\"depth\"\n"},
-      {"code with a blank", " code= 012 elementURI=\"depth\"\n"},
       {"name field misspelt", " code=0012 elementUri=\"depth\"\n"},
       {"name field without quote", " code=0012 elementURI=depth\"\n"},
       {"name field cut", " code=0012 elementURI"},
@@ -463,18 +461,14 @@ TEST(ElementURITest, MalformedLinesGiveNull) {
       {"type field misspelt", name + " tipe=04\n"},
       {"type field cut", name + " typ"},
       {"type short", name + " type=4"},
-      {"type not hexadecimal", name + " type=0x\n"},
       {"no line end after type", name + " type=04"},
       {"array: nothing after type", array},
       {"array: fixed size misspelt", array + " blobType=11 fixedsize=0002\n"},
       {"array: fixed size missing", array + " blobType=11\n"},
-      {"array: blob type not hexadecimal", array + " blobType=1G fixedSize=0002\n"},
       {"array: blob type short", array + " blobType=1"},
       {"array: dimension short", array + " blobType=11 fixedSize=002"},
-      {"array: dimension not hexadecimal", array + " blobType=11 fixedSize=00X2\n"},
       {"array: no line end", array + " blobType=11 fixedSize=0002"},
       {"array: second dimension short", array + " blobType=11 fixedSize=0002,003"},
-      {"array: second dimension not hexadecimal", array + " blobType=11 fixedSize=0002,0z03\n"},
       {"array: no line end after second", array + " blobType=11 fixedSize=0002,0003"},
       {"array: third dimension short", array + " blobType=11 fixedSize=0002,0003,1"},
       {"array: no line end after third", array + " blobType=11 fixedSize=0002,0003,0001"},
@@ -482,6 +476,41 @@ TEST(ElementURITest, MalformedLinesGiveNull) {
   for (const MalformedCase& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(nullptr, ReadFrom(c.line));
+  }
+}
+
+// Hexadecimal fields are converted as base-16 text, as everywhere in the directory records: only
+// a field with too few characters fails, other characters end the number.
+TEST(ElementURITest, HexFieldsConvertAsBase16Text) {
+  struct HexCase {
+    const char* label;
+    std::string line;
+    unsigned short code;
+    BlobType blobType;
+    unsigned short dimension1;
+    unsigned short dimension2;
+  };
+  const std::string array = " elementURI=\"location_fix\" type=14";
+  const HexCase cases[] = {
+      {"digits end at G", " code=00G2 elementURI=\"depth\"\n", 0x0000, NOT_BLOB, 0, 0},
+      {"leading blank", " code= 012 elementURI=\"depth\"\n", 0x0012, NOT_BLOB, 0, 0},
+      {"lower case", " code=01a2 elementURI=\"depth\"\n", 0x01A2, NOT_BLOB, 0, 0},
+      {"type 0x", " code=0012 elementURI=\"depth\" type=0x\n", 0x0012, NOT_BLOB, 0, 0},
+      {"blob type 1G", " code=0005" + array + " blobType=1G fixedSize=0002\n", 0x0005,
+       static_cast<BlobType>(1), 2, 0},
+      {"dimension 00X2", " code=0005" + array + " blobType=11 fixedSize=00X2\n", 0x0005,
+       static_cast<BlobType>(0x11), 0, 0},
+      {"second dimension 0z03", " code=0005" + array + " blobType=11 fixedSize=0002,0z03\n",
+       0x0005, static_cast<BlobType>(0x11), 2, 0},
+  };
+  for (const HexCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::unique_ptr<ElementURI> uri = ReadFrom(c.line);
+    ASSERT_NE(nullptr, uri);
+    EXPECT_EQ(c.code, uri->getCode());
+    EXPECT_EQ(c.blobType, uri->getBlobType());
+    EXPECT_EQ(c.dimension1, uri->getDimension1());
+    EXPECT_EQ(c.dimension2, uri->getDimension2());
   }
 }
 
