@@ -1,5 +1,6 @@
 #include "utils/Str.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -342,6 +343,16 @@ char* Str::Allocate(size_t bufferSize) {
 
 size_t Str::FormatDouble(double value, unsigned precision, char* buffer, size_t bufSize) {
   if (precision > MAX_USEFUL_PRECISION) precision = MAX_USEFUL_PRECISION;
+  // std::to_chars makes the same exactly rounded text as "%.*f" (ties to even on the exact binary
+  // value; "nan", "-nan", "inf", "-inf" and "-0" as glibc spells them) at a fraction of printf's
+  // cost. The program never changes the rounding mode, which printf would follow. Text longer
+  // than the buffer (huge values, many decimals) is left to snprintf, which keeps its first part.
+  std::to_chars_result fast = std::to_chars(buffer, buffer + bufSize - 1, value,
+                                            std::chars_format::fixed, static_cast<int>(precision));
+  if (fast.ec == std::errc()) {
+    *fast.ptr = 0;
+    return static_cast<size_t>(fast.ptr - buffer);
+  }
   int written = snprintf(buffer, bufSize, "%.*f", static_cast<int>(precision), value);
   if (written < 0) {
     buffer[0] = 0;

@@ -1,0 +1,192 @@
+// Str's fixed-point number text must be exactly C's "%.*f" cut to 30 characters, whatever the
+// value: checked against snprintf over deterministic pseudo-random doubles of every exponent,
+// exact and near rounding ties, decimal-looking values, subnormals, huge values and the special
+// values, at every precision the system uses and at a few far beyond them.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "utils/Str.h"
+
+namespace {
+
+// The number text cut to 30 characters, as every Str of a double is.
+constexpr size_t TEXT_BUFFER = 31;
+constexpr unsigned MAX_CHECKED_PRECISION = 17;
+
+// SplitMix64: a fixed seed gives the same values on every run.
+class Random {
+public:
+  uint64_t next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // Uniform in [0, bound).
+  uint64_t below(uint64_t bound) { return next() % bound; }
+
+private:
+  uint64_t state_ = 0x5EED;
+};
+
+double FromBits(uint64_t bits) {
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+std::string Reference(double value, unsigned precision) {
+  char text[TEXT_BUFFER];
+  snprintf(text, sizeof text, "%.*f", static_cast<int>(precision), value);
+  return text;
+}
+
+std::string Bits(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  char text[40];
+  snprintf(text, sizeof text, "%a (0x%016llx)", value, static_cast<unsigned long long>(bits));
+  return text;
+}
+
+// Counts mismatches at `precision`, reporting the first few in full.
+void ExpectSameText(const std::vector<double>& values, unsigned precision, int& failures) {
+  Str reused("seed text");
+  for (double value : values) {
+    const std::string expected = Reference(value, precision);
+    const Str made(value, precision);
+    reused.intoString(value, precision);
+    const bool same = std::string(made.cStr(), made.length()) == expected &&
+                      std::string(reused.cStr(), reused.length()) == expected;
+    if (!same && ++failures <= 10) {
+      ADD_FAILURE() << Bits(value) << " at precision " << precision << ": expected \"" << expected
+                    << "\", made \"" << made.cStr() << "\", reused \"" << reused.cStr() << "\"";
+    }
+  }
+}
+
+void ExpectSameTextUpTo17(const std::vector<double>& values) {
+  int failures = 0;
+  for (unsigned precision = 0; precision <= MAX_CHECKED_PRECISION; ++precision) {
+    ExpectSameText(values, precision, failures);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+TEST(StrDoubleTextTest, SpecialValuesAsPrintf) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> values = {
+      0.0, -0.0, inf, -inf, std::nan(""), -std::nan(""), FromBits(0x7FF0000000000001ull),
+      FromBits(0xFFF8000000000123ull), DBL_MIN, -DBL_MIN, DBL_TRUE_MIN, -DBL_TRUE_MIN, DBL_MAX,
+      -DBL_MAX, 1e30, -1e30, 1e29, 9.999999999999999e29, 123456789012345678901234567.0,
+      9007199254740993.0, 9007199254740992.0, 0.5, 1.5, 2.5, -2.5, 0.05, 0.15, 0.25, 0.35,
+      -0.0000004, -0.0000005, -0.0000006, 0.9999995, 0.99999949999999994, 999999.5, 1e-300};
+  ExpectSameTextUpTo17(values);
+  // Beyond the checked precisions: long fractions are cut, absurd ones clamped.
+  int failures = 0;
+  for (unsigned precision : {18u, 20u, 25u, 29u, 30u, 40u, 100u, 1074u}) {
+    ExpectSameText(values, precision, failures);
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(std::string(Str(-0.0, 6).cStr()), "-0.000000");
+  EXPECT_EQ(std::string(Str(-std::nan(""), 3).cStr()), "-nan");
+}
+
+TEST(StrDoubleTextTest, RandomBitPatternsOfEveryExponent) {
+  // Uniform over all 2^64 patterns: every exponent, subnormals, NaNs and infinities.
+  Random random;
+  std::vector<double> values;
+  for (int i = 0; i < 150; ++i) values.push_back(FromBits(random.next()));
+  ExpectSameTextUpTo17(values);
+}
+
+TEST(StrDoubleTextTest, RandomValuesOfPrintableSize) {
+  // Exponents 2^-70 .. 2^100: the text mostly fits 30 characters and is not cut.
+  Random random;
+  std::vector<double> values;
+  for (int i = 0; i < 1500; ++i) {
+    const uint64_t sign = random.below(2) << 63;
+    const uint64_t exponent = 1023 - 70 + random.below(171);
+    const uint64_t fraction = random.next() & ((1ull << 52) - 1);
+    values.push_back(FromBits(sign | exponent << 52 | fraction));
+  }
+  ExpectSameTextUpTo17(values);
+}
+
+TEST(StrDoubleTextTest, ExactTiesAndTheirNeighbours) {
+  // j / 2^(p+1) with j odd has a 5 exactly one place after the p-th decimal: printf rounds it
+  // to even; its neighbours one step away round away from it.
+  Random random;
+  int failures = 0;
+  for (unsigned precision = 0; precision <= MAX_CHECKED_PRECISION; ++precision) {
+    std::vector<double> values;
+    for (int i = 0; i < 300; ++i) {
+      const uint64_t odd = (random.below(1ull << (i % 2 == 0 ? 20 : 45)) << 1) | 1;
+      const double tie = std::ldexp(static_cast<double>(odd), -static_cast<int>(precision + 1));
+      for (double value : {tie, -tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)}) {
+        values.push_back(value);
+      }
+    }
+    ExpectSameText(values, precision, failures);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+TEST(StrDoubleTextTest, DecimalValuesNearRoundingBoundaries) {
+  // The doubles nearest to decimals with a 5 (or 4 and 9s) just past the printed digits, the
+  // values sensors and clocks produce, with their neighbours.
+  Random random;
+  int failures = 0;
+  for (unsigned precision = 0; precision <= MAX_CHECKED_PRECISION; ++precision) {
+    std::vector<double> values;
+    for (int i = 0; i < 150; ++i) {
+      const unsigned long long digits = random.below(i % 3 == 0 ? 1000ull : 10000000000000ull);
+      const unsigned long long whole = random.below(i % 2 == 0 ? 10ull : 2000000000ull);
+      char text[80];
+      for (const char* tail : {"5", "50000001", "49999999", "5000000000000000001"}) {
+        snprintf(text, sizeof text, "%llu.%0*llu%s", whole, static_cast<int>(precision), digits,
+                 tail);
+        if (precision == 0) snprintf(text, sizeof text, "%llu.%s", whole, tail);
+        const double value = std::strtod(text, nullptr);
+        for (double v : {value, -value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)}) {
+          values.push_back(v);
+        }
+      }
+    }
+    ExpectSameText(values, precision, failures);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+TEST(StrDoubleTextTest, SubnormalsAndHugeValues) {
+  Random random;
+  std::vector<double> values;
+  for (int i = 0; i < 25; ++i) {
+    const uint64_t sign = random.below(2) << 63;
+    values.push_back(FromBits(sign | (random.next() & ((1ull << 52) - 1))));  // subnormal
+    values.push_back(FromBits(sign | (2046 - random.below(40)) << 52 |
+                              (random.next() & ((1ull << 52) - 1))));  // near DBL_MAX
+  }
+  ExpectSameTextUpTo17(values);
+}
+
+TEST(StrDoubleTextTest, AppendingUsesSixDecimals) {
+  Random random;
+  for (int i = 0; i < 200; ++i) {
+    const double value = std::ldexp(static_cast<double>(random.next() >> 11), -40) - 4000.0;
+    Str text("v=");
+    text += value;
+    EXPECT_EQ(std::string(text.cStr()), "v=" + Reference(value, 6)) << Bits(value);
+  }
+}
+
+}  // namespace
