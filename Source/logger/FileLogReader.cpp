@@ -120,9 +120,12 @@ FILE* FileLogReader::MatchAndOpen(const Str& candidate, Str& opened) {
 FILE* FileLogReader::Open(const Str& name, bool skipEmpty) {
   if (name.length() == 0) return nullptr;
   FILE* file = std::fopen(name.cStr(), "rb");
-  if (file == nullptr || !skipEmpty) return file;
+  if (file == nullptr) return nullptr;
+  // A directory opens for reading but holds no bytes to read: it is no log.
   struct stat status;
-  if (::fstat(::fileno(file), &status) == 0 && status.st_size != 0) return file;
+  const bool known = ::fstat(::fileno(file), &status) == 0;
+  if (known && !S_ISDIR(status.st_mode) && !(skipEmpty && status.st_size == 0)) return file;
+  if (!known && !skipEmpty) return file;
   std::fclose(file);
   return nullptr;
 }

@@ -54,7 +54,8 @@ private:
   // The opening rule for `candidate`: the handle opened (null for none) and in `opened` the name
   // it is read under.
   static FILE* MatchAndOpen(const Str& candidate, Str& opened);
-  // Opens `name` for binary reading; with `skipEmpty` an empty file counts as missing.
+  // Opens `name` for binary reading; a directory counts as missing, and with `skipEmpty` so does an
+  // empty file.
   static FILE* Open(const Str& name, bool skipEmpty);
   // Points the stream at `file_` under `name`, with zeroed counts.
   void attach(const Str& name);

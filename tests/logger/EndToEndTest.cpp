@@ -883,6 +883,18 @@ TEST_F(EndToEndTest, OnlyInputMissing) {
   EXPECT_EQ("", Get("nothing.asc"));
 }
 
+TEST_F(EndToEndTest, InputThatIsADirectoryCannotBeOpened) {
+  ASSERT_EQ(0, mkdir(work_.file("logs").c_str(), 0755));
+  const ProgramResult result = Krovnal({"-l", "logs"});
+  EXPECT_EQ(2, result.status);
+  EXPECT_EQ(
+      "[krovnal](INFO): Reading data from logs\n"
+      "[krovnal](ERROR): Could not open input logs\n"
+      "Krovnal done.\n",
+      result.out);
+  EXPECT_EQ((std::vector<std::string>{"logs", "logs.log"}), Entries(work_.path()));
+}
+
 TEST_F(EndToEndTest, OutputThatCannotBeCreatedEndsWithStatus3AndTheOthersAreWritten) {
   Put("dive", DiveLog());
   ASSERT_EQ(0, mkdir(work_.file("dive.log").c_str(), 0755));

@@ -1,6 +1,7 @@
 #include "logger/FileLogReader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -139,6 +140,26 @@ TEST_F(FileLogReaderTest, EmptyNamedFileIsReadAsItIs) {
   EXPECT_TRUE(reader->valid());
   ReadAll(*reader);
   EXPECT_EQ(0u, reader->getEntriesRead());
+}
+
+TEST_F(FileLogReaderTest, DirectoryIsNoLog) {
+  // A directory opens for reading on some systems but yields nothing: it counts as missing, so a
+  // directory named like the input gives way to the numbered series, and one in a series to its
+  // backup copy.
+  ASSERT_EQ(0, mkdir(Path("slate").c_str(), 0755));
+  ASSERT_EQ(0, mkdir(Path("slate0001").c_str(), 0755));
+  Write("slate0000", VersionLog(1));
+  Write("slate0001.bak", VersionLog(1));
+  std::unique_ptr<FileLogReader> reader(Open(Path("slate")));
+  EXPECT_EQ(Path("slate0000"), reader->getFilename().cStr());
+  ReadAll(*reader);
+  EXPECT_EQ(2u, reader->getEntriesRead());
+  EXPECT_EQ((std::vector<std::string>{Path("slate0000"), Path("slate0001")}), FilesRead());
+
+  std::unique_ptr<FileLogReader> lone(Open(dir_.path()));
+  EXPECT_FALSE(lone->valid());
+  ReadAll(*lone);
+  EXPECT_EQ(0u, lone->getEntriesRead());
 }
 
 TEST_F(FileLogReaderTest, NumberedSeriesIsReadAcrossAGap) {
