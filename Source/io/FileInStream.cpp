@@ -2,6 +2,10 @@
 
 #include <sys/types.h>
 
+namespace {
+using Lock = std::lock_guard<std::mutex>;
+}  // namespace
+
 FileInStream::FileInStream(const char* path)
     : file_(path != nullptr ? std::fopen(path, "rb") : nullptr), autoClose_(true),
       filename_(path) {}
@@ -14,7 +18,7 @@ FileInStream::~FileInStream() {
 }
 
 InStream& FileInStream::read(char* buffer, size_t count) {
-  MutexLocker lock(fileMutex_);
+  const Lock lock(fileMutex_);
   if (file_ == nullptr) return *this;
   lastRead_ = std::fread(buffer, 1, count, file_);
   totalBytesRead_ += lastRead_;
@@ -22,37 +26,37 @@ InStream& FileInStream::read(char* buffer, size_t count) {
 }
 
 bool FileInStream::eof() {
-  MutexLocker lock(fileMutex_);
+  const Lock lock(fileMutex_);
   return file_ == nullptr || std::feof(file_) != 0 || std::ferror(file_) != 0;
 }
 
 void FileInStream::clearErr() {
-  MutexLocker lock(fileMutex_);
+  const Lock lock(fileMutex_);
   if (file_ != nullptr) std::clearerr(file_);
 }
 
 bool FileInStream::seek(size_t offset) {
-  MutexLocker lock(fileMutex_);
+  const Lock lock(fileMutex_);
   if (file_ == nullptr) return false;
   return ::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
 size_t FileInStream::tell() {
-  MutexLocker lock(fileMutex_);
+  const Lock lock(fileMutex_);
   if (file_ == nullptr) return 0;
   const off_t position = ::ftello(file_);
   return position < 0 ? 0 : static_cast<size_t>(position);
 }
 
 void FileInStream::close() {
-  MutexLocker lock(fileMutex_);
+  const Lock lock(fileMutex_);
   if (file_ == nullptr) return;
   std::fclose(file_);
   file_ = nullptr;
 }
 
 void FileInStream::setFile(FILE* handle, const char* name, bool autoClose) {
-  MutexLocker lock(fileMutex_);
+  const Lock lock(fileMutex_);
   if (file_ != nullptr && file_ != handle && autoClose_) std::fclose(file_);
   file_ = handle;
   autoClose_ = autoClose;

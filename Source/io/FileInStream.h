@@ -3,13 +3,18 @@
 // may be shared between threads operation by operation (the multi-byte encodings of InStream are
 // sequences of such operations and are not atomic). Without an open handle nothing is read, the
 // counts stay unchanged and eof() is true.
+//
+// fileMutex_ is a plain std::mutex, not the system's error-checking Mutex: the decoders make
+// several operations per record, each taking the lock once, and the error-checking kind costs
+// several times more. Its checks could never fire here, since an operation takes the lock once,
+// calls nothing of the system's while holding it and releases it before returning.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <mutex>
 
 #include "io/InStream.h"
-#include "utils/Mutex.h"
 #include "utils/Str.h"
 
 class FileInStream : public InStream {
@@ -43,8 +48,8 @@ public:
   void setFile(FILE* handle, const char* name, bool autoClose = false);
 
 private:
-  FILE* file_;          // the buffered handle, null when closed
-  bool autoClose_;      // the destructor closes the handle
-  Mutex fileMutex_;     // held by every file operation
-  Str filename_;        // the path opened, or "unknown" for a wrapped handle
+  FILE* file_;            // the buffered handle, null when closed
+  bool autoClose_;        // the destructor closes the handle
+  std::mutex fileMutex_;  // held by every file operation
+  Str filename_;          // the path opened, or "unknown" for a wrapped handle
 };
