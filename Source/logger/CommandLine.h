@@ -2,7 +2,7 @@
 //
 // Arguments starting with "-" are option groups: each following character is an option letter, and
 // letters that take a value take the next arguments not yet visited, in turn. The other arguments are
-// positional: the input specification first, then variable names, each optionally followed by an
+// positional: the input names first, then variable names, each optionally followed by an
 // approximation error and a "(unit)". Unknown letters and missing values are ignored silently.
 #pragma once
 

@@ -23,7 +23,7 @@ constexpr DataAccessor::AccessorType WRITER = DataAccessor::DATA_WRITER;
 const char* const COMPONENT_NAMES[Dir::COMPONENT_COUNT] = {
     "Slate", "Supervisor", "Navigation", "DepthSensor", "CTD", "GPS", "Survey"};
 
-struct ElementSpec {
+struct ElementDef {
   const char* owner;
   const char* name;
   ElementURI::ElementType type;
@@ -35,10 +35,10 @@ struct ElementSpec {
   const UniversalURI* universal;  // the universal the element feeds, or null
 };
 
-const ElementSpec& SpecOf(Dir::Element element) {
+const ElementDef& DefOf(Dir::Element element) {
   using E = ElementURI;
   using U = UniversalURI;
-  static const ElementSpec SPECS[Dir::ELEMENT_COUNT] = {
+  static const ElementDef DEFS[Dir::ELEMENT_COUNT] = {
       {"Navigation", "latitude", E::DATA_ELEMENT, &Units::DEGREE, DOUBLE6, NOT_BLOB, 0, 0,
        &U::LATITUDE},
       {"Navigation", "longitude", E::DATA_ELEMENT, &Units::DEGREE, DOUBLE6, NOT_BLOB, 0, 0,
@@ -93,10 +93,10 @@ const ElementSpec& SpecOf(Dir::Element element) {
       {"Config/Survey", "name", E::CONFIG_ELEMENT, &Units::NONE, STRVALUE, NOT_BLOB, 0, 0,
        nullptr},
   };
-  return SPECS[element];
+  return DEFS[element];
 }
 
-struct AccessorSpec {
+struct AccessorDef {
   Dir::Component owner;
   Dir::Element element;             // ignored when selfUniversal is set
   const UniversalURI* selfUniversal;  // an accessor of this universal itself, or null
@@ -107,9 +107,9 @@ struct AccessorSpec {
   bool noInterp;  // its values must not be interpolated
 };
 
-const AccessorSpec& SpecOf(Dir::Accessor accessor) {
+const AccessorDef& DefOf(Dir::Accessor accessor) {
   using D = Dir;
-  static const AccessorSpec SPECS[Dir::ACCESSOR_COUNT] = {
+  static const AccessorDef DEFS[Dir::ACCESSOR_COUNT] = {
       {D::SURVEY, D::NAV_LATITUDE, nullptr, READER, MILLIS, false, false, false},
       {D::SURVEY, D::NAV_DEPTH, &UniversalURI::DEPTH, READER, MILLIS, false, false, false},
       {D::NAVIGATION, D::NAV_LATITUDE, nullptr, WRITER, MICROS, true, true, false},
@@ -143,7 +143,7 @@ const AccessorSpec& SpecOf(Dir::Accessor accessor) {
       {D::SURVEY, D::SURVEY_LEG, nullptr, WRITER, MILLIS, true, false, true},
       {D::SURVEY, D::SURVEY_STATE, nullptr, WRITER, MILLIS, true, false, true},
   };
-  return SPECS[accessor];
+  return DEFS[accessor];
 }
 
 // The bytes of one value of a fixed-size encoding; 0 for the byte-string encodings.
@@ -164,10 +164,10 @@ unsigned short TypeSize(BinaryDataType type) {
 }
 
 // The announced size of an element's values: an array's fixed byte count, else the encoding's.
-unsigned short ValueSize(const ElementSpec& spec) {
-  if (spec.blobType == NOT_BLOB) return TypeSize(spec.binaryType);
-  const unsigned short rows = spec.dimension2 == 0 ? 1 : spec.dimension2;
-  return static_cast<unsigned short>(BlobValue::ElementSize(spec.blobType) * spec.dimension1 *
+unsigned short ValueSize(const ElementDef& def) {
+  if (def.blobType == NOT_BLOB) return TypeSize(def.binaryType);
+  const unsigned short rows = def.dimension2 == 0 ? 1 : def.dimension2;
+  return static_cast<unsigned short>(BlobValue::ElementSize(def.blobType) * def.dimension1 *
                                      rows);
 }
 
@@ -197,7 +197,7 @@ unsigned short MissionDirectory::GetUniversalCode(const UniversalURI& universal)
   return ElementURI::NO_CODE;
 }
 
-bool MissionDirectory::isBest(Accessor accessor) const { return SpecOf(accessor).best; }
+bool MissionDirectory::isBest(Accessor accessor) const { return DefOf(accessor).best; }
 
 DataValue* MissionDirectory::number(Accessor accessor, double value) const {
   const Encoding& encoding = encodings_[accessor];
@@ -259,34 +259,34 @@ void MissionDirectory::makeElements() {
     }
   }
   for (int e = 0; e < ELEMENT_COUNT; ++e) {
-    const ElementSpec& spec = SpecOf(static_cast<Element>(e));
+    const ElementDef& def = DefOf(static_cast<Element>(e));
     const unsigned short code = getElementCode(static_cast<Element>(e));
-    elements_.emplace_back(new ElementURI(code, spec.owner, spec.name, spec.type, *spec.unit,
-                                          spec.binaryType, spec.blobType, spec.dimension1,
-                                          spec.dimension2));
+    elements_.emplace_back(new ElementURI(code, def.owner, def.name, def.type, *def.unit,
+                                          def.binaryType, def.blobType, def.dimension1,
+                                          def.dimension2));
   }
 }
 
 void MissionDirectory::makeAccesses() {
   for (int a = 0; a < ACCESSOR_COUNT; ++a) {
-    const AccessorSpec& spec = SpecOf(static_cast<Accessor>(a));
-    const ElementSpec& element = SpecOf(spec.element);
-    unsigned short elementCode = getElementCode(spec.element);
+    const AccessorDef& def = DefOf(static_cast<Accessor>(a));
+    const ElementDef& element = DefOf(def.element);
+    unsigned short elementCode = getElementCode(def.element);
     // Writers name the universal their element feeds; readers only their element.
     unsigned short universalCode = ElementURI::NO_CODE;
-    if (spec.type == WRITER && element.universal != nullptr) {
+    if (def.type == WRITER && element.universal != nullptr) {
       universalCode = GetUniversalCode(*element.universal);
     }
-    if (spec.selfUniversal != nullptr) {
-      elementCode = GetUniversalCode(*spec.selfUniversal);
+    if (def.selfUniversal != nullptr) {
+      elementCode = GetUniversalCode(*def.selfUniversal);
       universalCode = ElementURI::SELF_CODE;
     }
-    const Unit* unit = spec.typed ? element.unit : &Units::NONE;
-    const BinaryDataType type = spec.typed ? element.binaryType : NO_TYPE;
-    const unsigned short size = spec.typed ? ValueSize(element) : 0;
-    accesses_.emplace_back(new DataAccess(getNameCode(spec.owner), elementCode, universalCode, unit,
-                                          type, size, spec.type, static_cast<unsigned short>(a),
-                                          spec.noInterp, spec.precision));
+    const Unit* unit = def.typed ? element.unit : &Units::NONE;
+    const BinaryDataType type = def.typed ? element.binaryType : NO_TYPE;
+    const unsigned short size = def.typed ? ValueSize(element) : 0;
+    accesses_.emplace_back(new DataAccess(getNameCode(def.owner), elementCode, universalCode, unit,
+                                          type, size, def.type, static_cast<unsigned short>(a),
+                                          def.noInterp, def.precision));
   }
 }
 
