@@ -35,7 +35,7 @@ public:
 // can be opened.
 bool InputOpens(const Str& input) {
   FileLogReader reader(input, new OpenProbe);
-  for (int i = 0; i < ConversionRun::MAX_EMPTY_READS && !reader.valid(); ++i) reader.read();
+  for (unsigned i = 0; i < FileLogReader::MAX_EMPTY_READS && !reader.valid(); ++i) reader.read();
   return reader.valid();
 }
 
@@ -237,9 +237,7 @@ void ConversionRun::readRecords(const Str& input) {
                           &krovnalLogEngine_, &syslogEngine_);
   decoder->setTimeAdjust(timeAdjust_);
   FileLogReader reader(input, decoder);
-  for (int emptyReads = 0; emptyReads < MAX_EMPTY_READS;) {
-    emptyReads = reader.read() > 0 ? 0 : emptyReads + 1;
-  }
+  reader.readToEnd();
   timeAdjust_ = decoder->getTimeAdjust();
   if (firstTime_ == Timestamp::NOT_SET_TIME) firstTime_ = decoder->getFirstTime();
   // An input that passed nothing leaves the span of the earlier ones as it is.

@@ -46,10 +46,6 @@ public:
   // Converts every input into every output; the result (see above).
   Result run();
 
-  // Consecutive empty reads after which an input is finished: up to 19 missing files of a
-  // numbered series are stepped over.
-  static const int MAX_EMPTY_READS = 20;
-
 private:
   void startMessagePrinter();
   // Drains the message printer.

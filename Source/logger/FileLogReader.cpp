@@ -65,6 +65,16 @@ unsigned FileLogReader::read() {
   return count;
 }
 
+unsigned FileLogReader::readToEnd() {
+  unsigned total = 0;
+  for (unsigned emptyReads = 0; emptyReads < MAX_EMPTY_READS;) {
+    const unsigned count = read();
+    total += count;
+    emptyReads = count > 0 ? 0 : emptyReads + 1;
+  }
+  return total;
+}
+
 bool FileLogReader::valid() { return file_ != nullptr; }
 
 unsigned FileLogReader::readEntries() {

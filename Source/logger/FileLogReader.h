@@ -19,6 +19,9 @@ class FileLogReader : public LogReader {
 public:
   // The longest numbered file name composed; longer names open nothing.
   static constexpr size_t MAX_NUMBERED_NAME_LENGTH = 254;
+  // Consecutive empty reads after which an input is finished: up to 19 missing files of a
+  // numbered series are stepped over.
+  static constexpr unsigned MAX_EMPTY_READS = 20;
 
   // Opens `name` (or the first numbered file) and gives `decoder`, which this reader owns from
   // now on, the stream, even when nothing opened.
@@ -29,6 +32,9 @@ public:
   // The number of entries the decoder read in this call: 0 at the end of a file, after a damaged
   // stretch with no entry, when no file could be opened, or without a decoder.
   unsigned read() override;
+  // Reads until MAX_EMPTY_READS calls of read() in a row return 0: to the end of the file or of
+  // its numbered series. The number of entries read by this call.
+  unsigned readToEnd();
   // A file is open.
   virtual bool valid();
 

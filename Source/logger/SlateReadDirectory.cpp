@@ -6,21 +6,11 @@
 #include "utils/Str.h"
 #include "utils/Timestamp.h"
 
-namespace {
-
-// Calls of read() in a row that found nothing before the file (or series) counts as finished.
-const int MAX_EMPTY_READS = 20;
-
-}  // namespace
-
 void Slate::ReadDirectory(const Str& name) {
   const Str noComponent;
   FileLogReader reader(name, new BinaryLogReader(GetLogger(), Timestamp::NOT_SET_TIME,
                                                  Timestamp::NOT_SET_TIME, noComponent, nullptr,
                                                  nullptr));
-  int emptyReads = 0;
-  while (emptyReads < MAX_EMPTY_READS) {
-    emptyReads = reader.read() != 0 ? 0 : emptyReads + 1;
-    DirectoryRead_ = true;
-  }
+  reader.readToEnd();
+  DirectoryRead_ = true;
 }

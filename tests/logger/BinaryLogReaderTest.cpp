@@ -84,7 +84,7 @@ protected:
   static unsigned ReadAll(BinaryLogReader& reader, MemoryInStream& in) {
     reader.setInStream(in);
     unsigned total = 0;
-    for (int misses = 0; misses < 20;) {
+    for (unsigned misses = 0; misses < FileLogReader::MAX_EMPTY_READS;) {
       const unsigned count = reader.read();
       total += count;
       misses = count == 0 ? misses + 1 : 0;
@@ -97,8 +97,9 @@ protected:
     const std::string path = dir_.file("log");
     EXPECT_TRUE(testing_support::WriteFile(path, bytes));
     FileLogReader file(Str(path.c_str()), reader);
-    for (int misses = 0; misses < 20;) misses = file.read() == 0 ? misses + 1 : 0;
-    return file.getEntriesRead();
+    const unsigned entries = file.readToEnd();
+    EXPECT_EQ(entries, file.getEntriesRead());
+    return entries;
   }
 
   std::vector<Timestamp> DataTimes() const {

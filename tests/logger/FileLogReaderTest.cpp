@@ -76,10 +76,11 @@ protected:
                                                  nullptr));
   }
 
-  // Calls read() as the driver does, until 20 calls in a row return 0; the results in order.
+  // Calls read() until MAX_EMPTY_READS calls in a row return 0, as readToEnd() does; the results
+  // in order.
   static std::vector<unsigned> ReadAll(FileLogReader& reader) {
     std::vector<unsigned> results;
-    for (int misses = 0; misses < 20;) {
+    for (unsigned misses = 0; misses < FileLogReader::MAX_EMPTY_READS;) {
       const unsigned count = reader.read();
       results.push_back(count);
       misses = count == 0 ? misses + 1 : 0;
@@ -138,7 +139,7 @@ TEST_F(FileLogReaderTest, EmptyNamedFileIsReadAsItIs) {
   Write("slate0000", VersionLog(1));
   std::unique_ptr<FileLogReader> reader(Open(Path("slate")));
   EXPECT_TRUE(reader->valid());
-  ReadAll(*reader);
+  reader->readToEnd();
   EXPECT_EQ(0u, reader->getEntriesRead());
 }
 
@@ -152,13 +153,13 @@ TEST_F(FileLogReaderTest, DirectoryIsNoLog) {
   Write("slate0001.bak", VersionLog(1));
   std::unique_ptr<FileLogReader> reader(Open(Path("slate")));
   EXPECT_EQ(Path("slate0000"), reader->getFilename().cStr());
-  ReadAll(*reader);
+  reader->readToEnd();
   EXPECT_EQ(2u, reader->getEntriesRead());
   EXPECT_EQ((std::vector<std::string>{Path("slate0000"), Path("slate0001")}), FilesRead());
 
   std::unique_ptr<FileLogReader> lone(Open(dir_.path()));
   EXPECT_FALSE(lone->valid());
-  ReadAll(*lone);
+  lone->readToEnd();
   EXPECT_EQ(0u, lone->getEntriesRead());
 }
 
@@ -173,7 +174,7 @@ TEST_F(FileLogReaderTest, NumberedSeriesIsReadAcrossAGap) {
   EXPECT_EQ(0u, reader->read());  // end of 0000, and 0001 is missing
   EXPECT_EQ(1u, reader->read());  // 0002
   EXPECT_EQ(Path("slate0002"), reader->getFilename().cStr());
-  ReadAll(*reader);
+  reader->readToEnd();
   EXPECT_EQ(3u, reader->getEntriesRead());
   EXPECT_EQ((std::vector<std::string>{Path("slate0000"), Path("slate0000"), Path("slate0002")}),
             FilesRead());
@@ -193,7 +194,7 @@ TEST_F(FileLogReaderTest, TwentyEmptyReadsBridgeNineteenMissingFiles) {
     std::snprintf(second, sizeof second, "slate%04d", row.secondNumber);
     ASSERT_TRUE(WriteFile(dir.file(second), VersionLog(1)));
     std::unique_ptr<FileLogReader> reader(Open(dir.file("slate")));
-    ReadAll(*reader);
+    EXPECT_EQ(row.entries, reader->readToEnd());
     EXPECT_EQ(row.entries, reader->getEntriesRead());
   }
 }
@@ -222,7 +223,7 @@ TEST_F(FileLogReaderTest, BackupCopyStandsInForAMissingOrEmptyFile) {
     }
     std::unique_ptr<FileLogReader> reader(Open(dir.file("slate")));
     EXPECT_EQ(row.backup, reader->valid());
-    ReadAll(*reader);
+    reader->readToEnd();
     EXPECT_EQ(row.entries, reader->getEntriesRead());
     const std::vector<std::string> files = FilesRead();
     if (row.backup) {
@@ -237,7 +238,7 @@ TEST_F(FileLogReaderTest, BackupCopyInTheMiddleOfASeries) {
   Write("slate0001", VersionLog(1));
   Write("slate0003.bak", VersionLog(1));
   std::unique_ptr<FileLogReader> reader(Open(Path("slate")));
-  ReadAll(*reader);
+  reader->readToEnd();
   EXPECT_EQ(3u, reader->getEntriesRead());
   EXPECT_EQ((std::vector<std::string>{Path("slate0000"), Path("slate0001"), Path("slate0003")}),
             FilesRead());
@@ -288,7 +289,7 @@ TEST_F(FileLogReaderTest, PriorityStemsKeepTheNumberAcrossTheSeries) {
   Write("Normal0001", VersionLog(1));
   Write("Courier0003", VersionLog(1));
   std::unique_ptr<FileLogReader> reader(Open(Path("slate")));
-  ReadAll(*reader);
+  reader->readToEnd();
   EXPECT_EQ((std::vector<std::string>{Path("slate0000"), Path("Normal0001"), Path("Courier0003")}),
             FilesRead());
 }
@@ -301,7 +302,7 @@ TEST_F(FileLogReaderTest, DirectoryFilesAreNeverLookedUpByStem) {
   Write("Courier0000", VersionLog(1));
   std::unique_ptr<FileLogReader> directory(Open(Path("slate.dir")));
   EXPECT_FALSE(directory->valid());
-  ReadAll(*directory);
+  directory->readToEnd();
   EXPECT_EQ(0u, directory->getEntriesRead());
 
   std::unique_ptr<FileLogReader> log(Open(Path("slate")));
@@ -356,7 +357,7 @@ TEST_F(FileLogReaderTest, NumberedNamesAreLimitedTo254Characters) {
     ASSERT_TRUE(FileExists(base + "0000"));
     std::unique_ptr<FileLogReader> reader(Open(base));
     EXPECT_EQ(row.opened, reader->valid());
-    ReadAll(*reader);
+    reader->readToEnd();
     EXPECT_EQ(row.opened ? 1u : 0u, reader->getEntriesRead());
     DrainMessages();
   }
@@ -385,7 +386,7 @@ TEST_F(FileLogReaderTest, ResynchronisationFindsTheRecordInsideTheDamage) {
   log.version().raw("\x15\x04").version();
   Write("slate", log.bytes());
   std::unique_ptr<FileLogReader> reader(Open(Path("slate")));
-  ReadAll(*reader);
+  reader->readToEnd();
   EXPECT_EQ(2u, reader->getEntriesRead());
   const std::vector<std::string> messages = DrainMessages();
   EXPECT_TRUE(HasMessageStartingWith(messages, "Invalid directory entry starting with code 0x105"));
@@ -397,7 +398,7 @@ TEST_F(FileLogReaderTest, ErrorAtTheVeryEndDoesNotSeek) {
   log.version().raw("\x15\x04");  // the record letter is missing: the error meets the end
   Write("slate", log.bytes());
   std::unique_ptr<FileLogReader> reader(Open(Path("slate")));
-  ReadAll(*reader);
+  reader->readToEnd();
   EXPECT_EQ(1u, reader->getEntriesRead());
   const std::vector<std::string> messages = DrainMessages();
   EXPECT_TRUE(HasMessageStartingWith(messages, "Invalid directory entry starting with code 0x105"));

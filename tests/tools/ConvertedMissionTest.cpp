@@ -208,7 +208,7 @@ protected:
           new BinaryLogReader(logger_, none_, none_, noName_, &engine, nullptr);
       decoder->setTimeAdjust(timeAdjust);
       FileLogReader reader(Str(input.c_str()), decoder);
-      for (int misses = 0; misses < 20;) misses = reader.read() > 0 ? 0 : misses + 1;
+      reader.readToEnd();
     }
     engine.cleanupAll();
     capture.removeParent();

@@ -186,7 +186,7 @@ protected:
     {
       FileLogReader reader(Str(name.c_str()),
                            new BinaryLogReader(logger_, none_, none_, noName_, &engine, nullptr));
-      for (int misses = 0; misses < 20;) misses = reader.read() > 0 ? 0 : misses + 1;
+      reader.readToEnd();
     }
     engine.uninitialize();
     const Decoded seen = counter->seen;
