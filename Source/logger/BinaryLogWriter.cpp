@@ -16,9 +16,7 @@ BinaryLogWriter::BinaryLogWriter(bool withDirectory, bool debug)
 
 unsigned BinaryLogWriter::writeHeader() {
   if (!withDirectory_ || !isValid()) return 0;
-  const DirectoryEntry version(static_cast<unsigned short>(0));
-  Timestamp timeBase = Timestamp::NOT_SET_TIME;
-  return version.write(timeBase, *logStream_);
+  return DirectoryEntry::WriteVersionRecord(*logStream_);
 }
 
 unsigned BinaryLogWriter::write(const LogEntry* entry, const Unit* unit) {

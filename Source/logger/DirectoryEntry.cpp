@@ -107,6 +107,12 @@ unsigned int DirectoryEntry::write(Timestamp& /*timeBase*/, OutStream& out) cons
   return static_cast<unsigned int>(total);
 }
 
+unsigned DirectoryEntry::WriteVersionRecord(OutStream& out) {
+  const DirectoryEntry version(static_cast<unsigned short>(0));
+  Timestamp timeBase = Timestamp::NOT_SET_TIME;
+  return version.write(timeBase, out);
+}
+
 Str DirectoryEntry::toString(const Unit* /*unit*/) const {
   Str text(DirectoryTypeToString(directoryType_));
   switch (directoryType_) {

@@ -70,6 +70,10 @@ public:
   static DirectoryEntry* Read(const Timestamp& timeBase, InStream& in, unsigned short tag,
                               Logger& logger, bool& error);
 
+  // Writes the version record of the log version in effect, which opens every written log; the
+  // bytes written.
+  static unsigned WriteVersionRecord(OutStream& out);
+
   // "ACCESSOR ", "ELEMENT ", "NAME ", "VERSION "; "(undefined)" for any other value.
   static const char* DirectoryTypeToString(DirectoryType type);
   static int GetMinimumLogVersion() { return MinimumLogVersion_; }

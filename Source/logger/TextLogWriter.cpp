@@ -3,7 +3,6 @@
 #include "io/OutStream.h"
 #include "logger/DirectoryEntry.h"
 #include "logger/LogEntry.h"
-#include "utils/Timestamp.h"
 
 TextLogWriter::TextLogWriter(OutStream& stream, bool withDirectory)
     : LogWriter(stream), withDirectory_(withDirectory) {}
@@ -12,9 +11,7 @@ TextLogWriter::TextLogWriter(bool withDirectory) : withDirectory_(withDirectory)
 
 unsigned TextLogWriter::writeHeader() {
   if (!withDirectory_ || !isValid()) return 0;
-  const DirectoryEntry version(static_cast<unsigned short>(0));
-  Timestamp timeBase = Timestamp::NOT_SET_TIME;
-  return version.write(timeBase, *logStream_);
+  return DirectoryEntry::WriteVersionRecord(*logStream_);
 }
 
 unsigned TextLogWriter::write(const LogEntry* entry, const Unit* unit) {

@@ -400,6 +400,20 @@ TEST_F(DirectoryEntryTest, ReadWriteReadRoundTripOfEveryRecordType) {
   }
 }
 
+TEST_F(DirectoryEntryTest, VersionRecordOfTheVersionInEffect) {
+  const struct {
+    int version;
+    const char* record;
+  } rows[] = {{8, "*v 0008\n"}, {5, "*v 0005\n"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.version);
+    DirectoryEntry::CurrentLogVersion_ = row.version;
+    MemoryOutStream out;
+    EXPECT_EQ(8u, DirectoryEntry::WriteVersionRecord(out));
+    EXPECT_EQ(row.record, out.bytes());
+  }
+}
+
 TEST_F(DirectoryEntryTest, WritesToAStreamWithoutFile) {
   DirectoryEntry entry(static_cast<unsigned short>(8));
   MemoryOutStream out;
