@@ -46,23 +46,15 @@ FileLogReader::~FileLogReader() {
 
 unsigned FileLogReader::read() {
   if (logReader_ == nullptr) return 0;
-  while (file_ != nullptr && !fileStream_.eof()) {
-    const unsigned count = readEntries();
-    if (count != 0) {
-      entriesRead_ += count;
-      return count;
-    }
+  if (file_ != nullptr) {
+    const unsigned count = readToEntry();
+    if (count != 0) return count;
   }
   closeFile();
   if (nextFilenum_ == 0) return 0;
   openNumbered(nextFilenum_++);
   if (file_ == nullptr) return 0;
-  unsigned count = 0;
-  do {
-    count = readEntries();
-  } while (count == 0 && !fileStream_.eof());
-  entriesRead_ += count;
-  return count;
+  return readToEntry();
 }
 
 unsigned FileLogReader::readToEnd() {
@@ -76,6 +68,13 @@ unsigned FileLogReader::readToEnd() {
 }
 
 bool FileLogReader::valid() { return file_ != nullptr; }
+
+unsigned FileLogReader::readToEntry() {
+  unsigned count = 0;
+  while (count == 0 && !fileStream_.eof()) count = readEntries();
+  entriesRead_ += count;
+  return count;
+}
 
 unsigned FileLogReader::readEntries() {
   // The position is followed through the stream's byte count rather than asked of the file,
@@ -100,8 +99,8 @@ void FileLogReader::openNumbered(unsigned number) {
 
 FILE* FileLogReader::MatchAndOpen(const Str& candidate, Str& opened) {
   opened = candidate;
-  if (FILE* file = Open(candidate, true)) return file;
-  if (FILE* file = Open(candidate + Str(BACKUP_SUFFIX), false)) return file;
+  Str copy;  // the candidate's own copy is read under the candidate's name
+  if (FILE* file = OpenOrBackup(candidate, true, copy)) return file;
 
   if (candidate.find(DIRECTORY_SUFFIX) != Str::NO_POS || PriorityList_ == nullptr) return nullptr;
   size_t slash = candidate.findLastOf('/');
@@ -113,18 +112,20 @@ FILE* FileLogReader::MatchAndOpen(const Str& candidate, Str& opened) {
   for (int i = PriorityList_->getMinIndex(); i <= PriorityList_->getMaxIndex(); ++i) {
     const char* stem = (*PriorityList_)[unsigned(i)];
     if (stem == nullptr) continue;
-    const Str name = directory + Str(stem) + number;
-    if (FILE* file = Open(name, false)) {
+    Str name;
+    if (FILE* file = OpenOrBackup(directory + Str(stem) + number, false, name)) {
       opened = name;
-      return file;
-    }
-    const Str backup = name + Str(BACKUP_SUFFIX);
-    if (FILE* file = Open(backup, false)) {
-      opened = backup;
       return file;
     }
   }
   return nullptr;
+}
+
+FILE* FileLogReader::OpenOrBackup(const Str& name, bool skipEmpty, Str& opened) {
+  opened = name;
+  if (FILE* file = Open(name, skipEmpty)) return file;
+  opened = name + Str(BACKUP_SUFFIX);
+  return Open(opened, false);
 }
 
 FILE* FileLogReader::Open(const Str& name, bool skipEmpty) {

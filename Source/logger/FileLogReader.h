@@ -55,11 +55,18 @@ private:
   // One decode with resynchronisation: the decoder's count; after a record that did not frame
   // (and not at the end of the file) the file moves one byte past where that record began.
   unsigned readEntries();
+  // Decodes until an entry or the end of the open file, adding to the entries read: the count,
+  // 0 at the end.
+  unsigned readToEntry();
   // Opens the numbered file `number` by the opening rule.
   void openNumbered(unsigned number);
   // The opening rule for `candidate`: the handle opened (null for none) and in `opened` the name
   // it is read under.
   static FILE* MatchAndOpen(const Str& candidate, Str& opened);
+  // Opens `name` (with `skipEmpty`, an empty file counts as missing), else its copy "<name>.bak",
+  // which may be empty: the handle opened (null for none) and in `opened` its name (the last one
+  // tried when none opened).
+  static FILE* OpenOrBackup(const Str& name, bool skipEmpty, Str& opened);
   // Opens `name` for binary reading; a directory counts as missing, and with `skipEmpty` so does an
   // empty file.
   static FILE* Open(const Str& name, bool skipEmpty);

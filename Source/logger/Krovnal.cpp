@@ -22,9 +22,9 @@ public:
   explicit PriorityListInUse(const RunPlan& plan) : stems_(false) {
     // The stems are static texts; the reader only reads them.
     for (const char* stem : plan.priorityList) stems_.push(const_cast<char*>(stem));
-    if (plan.priorityListSet) FileLogReader::PriorityList_ = &stems_;
+    if (plan.priorityListSet) FileLogReader::SetPriorityList(&stems_);
   }
-  ~PriorityListInUse() { FileLogReader::PriorityList_ = nullptr; }
+  ~PriorityListInUse() { FileLogReader::SetPriorityList(nullptr); }
   PriorityListInUse(const PriorityListInUse&) = delete;
   PriorityListInUse& operator=(const PriorityListInUse&) = delete;
 
