@@ -1,6 +1,5 @@
 #include "logger/DataEntry.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "logger/Logger.h"
 #include "units/Unit.h"
 #include "utils/CodedStr.h"
+#include "utils/FixedText.h"
 
 namespace {
 
@@ -30,18 +30,6 @@ constexpr size_t SECONDS_TEXT_BUFFER = 31;
 // Values up to this size are read through the stack; larger ones (long strings, blobs) through
 // a buffer of their own.
 constexpr size_t STACK_VALUE_BYTES = 256;
-
-// "%.*f" of `seconds` in `text`, at most SECONDS_TEXT_BUFFER - 1 characters; returns the length.
-// std::to_chars makes printf's exact text (as in Str::intoString) at a fraction of its cost;
-// text too long for the buffer is left to snprintf, which keeps its first part.
-size_t SecondsText(double seconds, int decimals, char (&text)[SECONDS_TEXT_BUFFER]) {
-  const std::to_chars_result made =
-      std::to_chars(text, text + sizeof text - 1, seconds, std::chars_format::fixed, decimals);
-  if (made.ec == std::errc()) return static_cast<size_t>(made.ptr - text);
-  const int length = snprintf(text, sizeof text, "%.*f", decimals, seconds);
-  if (length < 0) return 0;
-  return length < static_cast<int>(sizeof text) ? static_cast<size_t>(length) : sizeof text - 1;
-}
 
 // A piece of text for Join.
 struct Piece {
@@ -267,7 +255,8 @@ Str DataEntry::toString(const Unit* unit) const {
   const char* comma = timeLength < TIME_TEXT_BUFFER ? "," : "";
 
   char seconds[SECONDS_TEXT_BUFFER];
-  const size_t secondsLength = SecondsText(timestamp_.asDouble(), decimals, seconds);
+  const size_t secondsLength =
+      FixedText::Format(timestamp_.asDouble(), decimals, seconds, sizeof seconds);
 
   const Str* owner = &UNKNOWN;
   const Str* element = &UNKNOWN;

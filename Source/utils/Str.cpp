@@ -1,11 +1,11 @@
 #include "utils/Str.h"
 
-#include <charconv>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <new>
+
+#include "utils/FixedText.h"
 
 namespace {
 
@@ -17,9 +17,6 @@ const char HEX_DIGITS[] = "0123456789ABCDEF";
 const unsigned INT_TEXT_BUFFER = 32;
 const size_t DOUBLE_TEXT_BUFFER = 31;
 const size_t NUMBER_SCRATCH = 40;
-
-// A double's exact decimal expansion has at most 1074 decimals; more only appends zeros.
-const unsigned MAX_USEFUL_PRECISION = 1074;
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -342,24 +339,7 @@ char* Str::Allocate(size_t bufferSize) {
 }
 
 size_t Str::FormatDouble(double value, unsigned precision, char* buffer, size_t bufSize) {
-  if (precision > MAX_USEFUL_PRECISION) precision = MAX_USEFUL_PRECISION;
-  // std::to_chars makes the same exactly rounded text as "%.*f" (ties to even on the exact binary
-  // value; "nan", "-nan", "inf", "-inf" and "-0" as glibc spells them) at a fraction of printf's
-  // cost. The program never changes the rounding mode, which printf would follow. Text longer
-  // than the buffer (huge values, many decimals) is left to snprintf, which keeps its first part.
-  std::to_chars_result fast = std::to_chars(buffer, buffer + bufSize - 1, value,
-                                            std::chars_format::fixed, static_cast<int>(precision));
-  if (fast.ec == std::errc()) {
-    *fast.ptr = 0;
-    return static_cast<size_t>(fast.ptr - buffer);
-  }
-  int written = snprintf(buffer, bufSize, "%.*f", static_cast<int>(precision), value);
-  if (written < 0) {
-    buffer[0] = 0;
-    return 0;
-  }
-  size_t length = static_cast<size_t>(written);
-  return length < bufSize ? length : bufSize - 1;
+  return FixedText::Format(value, precision, buffer, bufSize);
 }
 
 int Str::LengthDifference(size_t a, size_t b) {

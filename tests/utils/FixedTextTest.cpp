@@ -1,7 +1,8 @@
-// Str's fixed-point number text must be exactly C's "%.*f" cut to 30 characters, whatever the
-// value: checked against snprintf over deterministic pseudo-random doubles of every exponent,
-// exact and near rounding ties, decimal-looking values, subnormals, huge values and the special
-// values, at every precision the system uses and at a few far beyond them.
+// FixedText, and through it Str's number text, must be exactly C's "%.*f" cut to the buffer,
+// whatever the value: checked against snprintf over deterministic pseudo-random doubles of every
+// exponent, exact and near rounding ties, decimal-looking values, subnormals, huge values, the
+// limits of the exact integer path and the special values, at every precision the system uses and
+// at a few far beyond them.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "utils/FixedText.h"
 #include "utils/Str.h"
 
 namespace {
@@ -58,18 +60,19 @@ std::string Bits(double value) {
   return text;
 }
 
-// Counts mismatches at `precision`, reporting the first few in full.
+// Counts mismatches of FixedText and of Str at `precision`, reporting the first few in full.
 void ExpectSameText(const std::vector<double>& values, unsigned precision, int& failures) {
   Str reused("seed text");
   for (double value : values) {
     const std::string expected = Reference(value, precision);
-    const Str made(value, precision);
+    char text[TEXT_BUFFER];
+    const size_t length = FixedText::Format(value, precision, text, sizeof text);
     reused.intoString(value, precision);
-    const bool same = std::string(made.cStr(), made.length()) == expected &&
+    const bool same = std::string(text, length) == expected && text[length] == 0 &&
                       std::string(reused.cStr(), reused.length()) == expected;
     if (!same && ++failures <= 10) {
       ADD_FAILURE() << Bits(value) << " at precision " << precision << ": expected \"" << expected
-                    << "\", made \"" << made.cStr() << "\", reused \"" << reused.cStr() << "\"";
+                    << "\", made \"" << text << "\", Str \"" << reused.cStr() << "\"";
     }
   }
 }
@@ -82,7 +85,7 @@ void ExpectSameTextUpTo17(const std::vector<double>& values) {
   EXPECT_EQ(failures, 0);
 }
 
-TEST(StrDoubleTextTest, SpecialValuesAsPrintf) {
+TEST(FixedTextTest, SpecialValuesAsPrintf) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<double> values = {
       0.0, -0.0, inf, -inf, std::nan(""), -std::nan(""), FromBits(0x7FF0000000000001ull),
@@ -101,7 +104,7 @@ TEST(StrDoubleTextTest, SpecialValuesAsPrintf) {
   EXPECT_EQ(std::string(Str(-std::nan(""), 3).cStr()), "-nan");
 }
 
-TEST(StrDoubleTextTest, RandomBitPatternsOfEveryExponent) {
+TEST(FixedTextTest, RandomBitPatternsOfEveryExponent) {
   // Uniform over all 2^64 patterns: every exponent, subnormals, NaNs and infinities.
   Random random;
   std::vector<double> values;
@@ -109,7 +112,7 @@ TEST(StrDoubleTextTest, RandomBitPatternsOfEveryExponent) {
   ExpectSameTextUpTo17(values);
 }
 
-TEST(StrDoubleTextTest, RandomValuesOfPrintableSize) {
+TEST(FixedTextTest, RandomValuesOfPrintableSize) {
   // Exponents 2^-70 .. 2^100: the text mostly fits 30 characters and is not cut.
   Random random;
   std::vector<double> values;
@@ -122,7 +125,7 @@ TEST(StrDoubleTextTest, RandomValuesOfPrintableSize) {
   ExpectSameTextUpTo17(values);
 }
 
-TEST(StrDoubleTextTest, ExactTiesAndTheirNeighbours) {
+TEST(FixedTextTest, ExactTiesAndTheirNeighbours) {
   // j / 2^(p+1) with j odd has a 5 exactly one place after the p-th decimal: printf rounds it
   // to even; its neighbours one step away round away from it.
   Random random;
@@ -141,7 +144,7 @@ TEST(StrDoubleTextTest, ExactTiesAndTheirNeighbours) {
   EXPECT_EQ(failures, 0);
 }
 
-TEST(StrDoubleTextTest, DecimalValuesNearRoundingBoundaries) {
+TEST(FixedTextTest, DecimalValuesNearRoundingBoundaries) {
   // The doubles nearest to decimals with a 5 (or 4 and 9s) just past the printed digits, the
   // values sensors and clocks produce, with their neighbours.
   Random random;
@@ -167,7 +170,7 @@ TEST(StrDoubleTextTest, DecimalValuesNearRoundingBoundaries) {
   EXPECT_EQ(failures, 0);
 }
 
-TEST(StrDoubleTextTest, SubnormalsAndHugeValues) {
+TEST(FixedTextTest, SubnormalsAndHugeValues) {
   Random random;
   std::vector<double> values;
   for (int i = 0; i < 25; ++i) {
@@ -179,7 +182,52 @@ TEST(StrDoubleTextTest, SubnormalsAndHugeValues) {
   ExpectSameTextUpTo17(values);
 }
 
-TEST(StrDoubleTextTest, AppendingUsesSixDecimals) {
+TEST(FixedTextTest, LimitsOfTheExactPath) {
+  // Around 2^53 (the integer part's limit), and fractions so small that their scaled product
+  // lies just above or below half of the last decimal (shifts around 111).
+  std::vector<double> values;
+  const double limit = 9007199254740992.0;
+  for (double value : {limit, std::nextafter(limit, 0.0), limit - 0.5, limit / 2 + 0.5,
+                       std::nextafter(limit / 2, 0.0), 4503599627370495.5, 999999999999999.5,
+                       99999999999999.99, 0.99999999999999999}) {
+    values.push_back(value);
+    values.push_back(-value);
+  }
+  Random random;
+  for (int exponent = 45; exponent <= 75; ++exponent) {
+    values.push_back(std::ldexp(1.0, -exponent));
+    for (int i = 0; i < 4; ++i) {
+      const double significand = static_cast<double>((random.next() >> 11) | (1ull << 52));
+      values.push_back(std::ldexp(significand, -52 - exponent));
+    }
+  }
+  ExpectSameTextUpTo17(values);
+}
+
+TEST(FixedTextTest, ShortBuffersKeepTheFirstCharacters) {
+  const double values[] = {-4503599627370495.123, 3.25, -0.0, std::nan(""), 1e300, 0.5};
+  for (double value : values) {
+    for (unsigned precision : {0u, 3u, 17u, 20u}) {
+      for (size_t size = 1; size <= 40; ++size) {
+        SCOPED_TRACE(Bits(value) + " precision " + std::to_string(precision) + " buffer " +
+                     std::to_string(size));
+        char expected[48];
+        snprintf(expected, size, "%.*f", static_cast<int>(precision), value);
+        char text[48];
+        std::memset(text, 'q', sizeof text);
+        const size_t length = FixedText::Format(value, precision, text, size);
+        EXPECT_EQ(std::string(text), std::string(expected));
+        EXPECT_EQ(length, strlen(expected));
+        EXPECT_EQ(text[size], 'q');  // nothing written past the buffer
+      }
+    }
+  }
+  char untouched = 'q';
+  EXPECT_EQ(FixedText::Format(1.0, 6, &untouched, 0), 0u);
+  EXPECT_EQ(untouched, 'q');
+}
+
+TEST(FixedTextTest, StrAppendingUsesSixDecimals) {
   Random random;
   for (int i = 0; i < 200; ++i) {
     const double value = std::ldexp(static_cast<double>(random.next() >> 11), -40) - 4000.0;

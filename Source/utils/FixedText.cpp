@@ -1,0 +1,117 @@
+#include "utils/FixedText.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The exact path serves up to 17 decimals and magnitudes below 2^53: a 53-bit significand times
+// 10^17 (below 2^57) stays below 2^110, inside 128-bit arithmetic, and the integer part fits 64
+// bits. Everything else (NaN, infinities, huge values, more decimals) goes to snprintf.
+constexpr unsigned MAX_EXACT_PRECISION = 17;
+constexpr double EXACT_LIMIT = 9007199254740992.0;  // 2^53
+// Sign, 16 integer digits, point and 17 decimals.
+constexpr size_t EXACT_TEXT_SIZE = 40;
+
+constexpr uint64_t POW10[MAX_EXACT_PRECISION + 1] = {
+    1ull,         10ull,         100ull,         1000ull,         10000ull,         100000ull,
+    1000000ull,   10000000ull,   100000000ull,   1000000000ull,   10000000000ull,   100000000000ull,
+    1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull,
+    10000000000000000ull, 100000000000000000ull};
+
+// "00" to "99": two digits per division halves the work of the digit loops.
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the `count` lowest decimal digits of `value` ending just before `end`; returns where
+// they begin.
+char* DigitsBefore(char* end, uint64_t value, unsigned count) {
+  for (; count >= 2; count -= 2, value /= 100) {
+    const char* pair = DIGIT_PAIRS + 2 * (value % 100);
+    *--end = pair[1];
+    *--end = pair[0];
+  }
+  if (count == 1) *--end = static_cast<char>('0' + value % 10);
+  return end;
+}
+
+unsigned DigitCount(uint64_t value) {
+  unsigned count = 1;
+  while (count <= MAX_EXACT_PRECISION && value >= POW10[count]) ++count;  // below 2^53: 16 digits
+  return count;
+}
+
+// The text of a finite `value` with |value| < 2^53 and at most MAX_EXACT_PRECISION decimals,
+// into `text` of EXACT_TEXT_SIZE bytes, unterminated; returns its length. The value is
+// significand / 2^shift exactly; printf prints its exact decimal expansion rounded half to even
+// at the last decimal, which is what the integer arithmetic below does.
+size_t FormatExact(double value, unsigned precision, char* text) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const unsigned biased = static_cast<unsigned>(bits >> 52) & 0x7FF;
+  uint64_t significand = bits & ((uint64_t(1) << 52) - 1);
+  if (biased != 0) significand |= uint64_t(1) << 52;  // else subnormal: exponent as for 1
+  const unsigned shift = 1075 - (biased != 0 ? biased : 1);  // 0 .. 1074 below 2^53
+
+  uint64_t whole = shift < 64 ? significand >> shift : 0;
+  uint64_t decimals = 0;
+  if (shift > 0) {
+    const uint64_t fraction = shift < 64 ? significand & ((uint64_t(1) << shift) - 1) : significand;
+    // fraction * 10^precision / 2^shift, rounded half to even; below 2^110, so beyond a shift of
+    // 111 it is less than half and rounds to 0.
+    if (shift <= 111) {
+      using Wide = unsigned __int128;
+      const Wide scaled = Wide(fraction) * POW10[precision];
+      decimals = static_cast<uint64_t>(scaled >> shift);
+      const Wide rest = scaled & ((Wide(1) << shift) - 1);
+      const Wide half = Wide(1) << (shift - 1);
+      // A tie goes to the even last digit printed: the integer's last without decimals.
+      const uint64_t last = precision > 0 ? decimals : whole;
+      if (rest > half || (rest == half && (last & 1) != 0)) ++decimals;
+      if (decimals == POW10[precision]) {  // rounded up into the integer part
+        decimals = 0;
+        ++whole;
+      }
+    }
+  }
+
+  char* const end = text + EXACT_TEXT_SIZE;
+  char* start = end;
+  if (precision > 0) {
+    start = DigitsBefore(start, decimals, precision);
+    *--start = '.';
+  }
+  start = DigitsBefore(start, whole, DigitCount(whole));
+  if (negative) *--start = '-';  // printf keeps the sign of a value that rounds to zero
+  const size_t length = static_cast<size_t>(end - start);
+  std::memmove(text, start, length);
+  return length;
+}
+
+}  // namespace
+
+size_t FixedText::Format(double value, unsigned precision, char* buffer, size_t bufSize) {
+  if (bufSize == 0) return 0;
+  const double magnitude = value < 0 ? -value : value;
+  if (precision <= MAX_EXACT_PRECISION && magnitude < EXACT_LIMIT) {  // false for NaN
+    char text[EXACT_TEXT_SIZE];
+    size_t length = FormatExact(value, precision, text);
+    if (length > bufSize - 1) length = bufSize - 1;
+    std::memcpy(buffer, text, length);
+    buffer[length] = 0;
+    return length;
+  }
+  // A double's exact decimal expansion has at most 1074 decimals; more only appends zeros.
+  const unsigned clamped = precision > 1074 ? 1074 : precision;
+  const int written = snprintf(buffer, bufSize, "%.*f", static_cast<int>(clamped), value);
+  if (written < 0) {
+    buffer[0] = 0;
+    return 0;
+  }
+  const size_t length = static_cast<size_t>(written);
+  return length < bufSize ? length : bufSize - 1;
+}

@@ -1,0 +1,16 @@
+// FixedText: the text of C's "%.*f" for a double, made without printf in the common case. Every
+// value and every epoch-seconds column of the text outputs is printed this way, millions of times
+// per log, and printf's general big-number arithmetic was most of the conversion's time.
+// Str::intoString(double) and the data records' text use it.
+#pragma once
+
+#include <cstddef>
+
+class FixedText {
+public:
+  // Writes "%.*f" of `value` with `precision` decimals into `buffer` of `bufSize` (at least 1)
+  // bytes and terminates it; a longer text keeps its first bufSize - 1 characters. Returns the
+  // number of characters written. The text is glibc's byte for byte ("nan", "-nan", "inf",
+  // "-inf", "-0.000"), in the default rounding mode, which the system never changes.
+  static size_t Format(double value, unsigned precision, char* buffer, size_t bufSize);
+};
