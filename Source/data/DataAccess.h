@@ -12,6 +12,7 @@
 #include "data/DataAccessor.h"
 #include "logger/Logger.h"
 #include "units/BinaryDataType.h"
+#include "utils/CodedStr.h"
 #include "utils/Str.h"
 
 class InStream;
@@ -20,7 +21,7 @@ class Unit;
 
 class DataAccess {
 public:
-  static constexpr unsigned short NO_CODE = 16383;
+  static constexpr unsigned short NO_CODE = CodedStr::NO_CODE;
 
   // Bits of the flag byte of the text form.
   static constexpr unsigned char WRITER_FLAG = 1;      // accessor type DATA_WRITER

@@ -16,6 +16,7 @@
 #include "data/BlobType.h"
 #include "units/BinaryDataType.h"
 #include "units/Unit.h"
+#include "utils/CodedStr.h"
 #include "utils/Str.h"
 
 class InStream;
@@ -32,9 +33,10 @@ public:
     BLOB_VALUE_FLAG = 16  // or-ed into the type of the text form for array elements
   };
 
-  // Codes run from 0 to NUM_CODES - 1 in every code space; NO_CODE means none assigned.
-  static constexpr unsigned short NUM_CODES = 16383;
-  static constexpr unsigned short NO_CODE = 16383;
+  // NO_CODE means none assigned; codes run from 0 to NUM_CODES - 1 in every code space, every
+  // value below NO_CODE.
+  static constexpr unsigned short NO_CODE = CodedStr::NO_CODE;
+  static constexpr unsigned short NUM_CODES = NO_CODE;
   // The universal code of a universal's own accessor (-1 as a signed 16-bit value).
   static constexpr unsigned short SELF_CODE = 65535;
   // The unit of identifiers created without one: "unspecified", abbreviation "_".

@@ -18,6 +18,7 @@
 #include <cstddef>
 
 #include "logger/LogEntry.h"
+#include "logger/LogFormat.h"
 #include "utils/Str.h"
 
 class DataAccess;
@@ -28,9 +29,9 @@ class Unit;
 
 class DataEntry : public LogEntry {
 public:
-  enum Best { NOT_BEST = 0, IS_BEST = 4 };
+  enum Best { NOT_BEST = 0, IS_BEST = LogFormat::DATA_BEST_MASK };
   // The tag bit that carries the best flag.
-  static constexpr unsigned short BEST_MASK = 4;
+  static constexpr unsigned short BEST_MASK = LogFormat::DATA_BEST_MASK;
 
   // An entry for `dataAccess` (not owned) holding `dataValue` (owned from now on, may be null).
   // `changed` says that the record carried the value rather than repeating the element's.

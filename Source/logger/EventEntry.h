@@ -20,6 +20,8 @@
 
 #include "logger/FailureMode.h"
 #include "logger/LogEntry.h"
+#include "logger/LogFormat.h"
+#include "utils/CodedStr.h"
 #include "utils/Str.h"
 #include "utils/Timestamp.h"
 
@@ -31,19 +33,19 @@ class Unit;
 class EventEntry : public LogEntry {
 public:
   enum EventType : int {
-    START_CYCLE = 0,
-    SET_DATA_ACCURACY = 4,
-    SET_DATA_STATE = 8,
-    COMPONENT_ACTION = 12,
+    START_CYCLE = LogFormat::EVENT_START_OF_CYCLE,
+    SET_DATA_ACCURACY = LogFormat::EVENT_SET_DATA_ACCURACY,
+    SET_DATA_STATE = LogFormat::EVENT_SET_DATA_STATE,
+    COMPONENT_ACTION = LogFormat::EVENT_COMPONENT_ACTION,
   };
-  static constexpr int EVENT_TYPE_MASK = 12;
+  static constexpr int EVENT_TYPE_MASK = LogFormat::EVENT_TYPE_MASK;
 
   enum ComponentAction : int {
-    COMPONENT_LOAD = 0,
-    COMPONENT_MISSION_RUN = 4,
-    COMPONENT_FAIL = 8,
+    COMPONENT_LOAD = LogFormat::COMPONENT_LOAD,
+    COMPONENT_MISSION_RUN = LogFormat::COMPONENT_MISSION_RUN,
+    COMPONENT_FAIL = LogFormat::COMPONENT_FAIL,
   };
-  static constexpr int COMPONENT_ACTION_MASK = 12;
+  static constexpr int COMPONENT_ACTION_MASK = LogFormat::COMPONENT_ACTION_MASK;
 
   // One value at a time; combinations are not named.
   enum DataStateChange : int {
@@ -62,7 +64,7 @@ public:
   static constexpr int RUN_LOOP_STOPPED = 0;
 
   // The actor code of an event without a component, and the element code without an element.
-  static constexpr unsigned short NO_CODE = 16383;
+  static constexpr unsigned short NO_CODE = CodedStr::NO_CODE;
 
   // Constructors from decoded fields; `when` NOT_SET_TIME stamps the entry with the current time.
   // A component failure.

@@ -10,8 +10,6 @@
 #include "logger/LogFormat.h"
 #include "logger/SyslogEntry.h"
 
-static_assert(LogEntry::TYPE_MASK == LogFormat::KIND_MASK, "one kind mask");
-
 const Str LogEntry::UNKNOWN("Unknown");
 
 LogEntry::LogEntry(Type type, const Timestamp& when)

@@ -9,6 +9,7 @@
 // its class's setters; whoever holds an entry owns it.
 #pragma once
 
+#include "logger/LogFormat.h"
 #include "logger/Logger.h"
 #include "utils/Str.h"
 #include "utils/Timestamp.h"
@@ -21,13 +22,13 @@ class LogEntry {
 public:
   enum Type : int {
     NOT_LOG_ENTRY = -1,
-    EVENT_LOG_ENTRY = 0,
-    DIRECTORY_LOG_ENTRY = 1,
-    DATA_LOG_ENTRY = 2,
-    SYSLOG_LOG_ENTRY = 3,
+    EVENT_LOG_ENTRY = LogFormat::EVENT_KIND,
+    DIRECTORY_LOG_ENTRY = LogFormat::DIRECTORY_KIND,
+    DATA_LOG_ENTRY = LogFormat::DATA_KIND,
+    SYSLOG_LOG_ENTRY = LogFormat::SYSLOG_KIND,
   };
   // Selects the kind bits of a record tag.
-  static constexpr unsigned short TYPE_MASK = 3;
+  static constexpr unsigned short TYPE_MASK = LogFormat::KIND_MASK;
   // "Unknown": stands in for a name that cannot be found in text renderings.
   static const Str UNKNOWN;
 

@@ -11,7 +11,8 @@
 // The two low bits of the tag give the kind; the other bits belong to the kind:
 //
 //   event      bits 0-1 = 0, bits 2-3 event type (the values below), bits 4-15 actor code;
-//              a start-of-cycle tag is exactly 0 and is followed by a 7-byte absolute time
+//              a start-of-cycle tag is exactly 0 and is followed by a 7-byte absolute time; the
+//              payload of a component action starts with the action byte (the values below)
 //   directory  bits 0-1 = 1, and the whole tag is always 21, so the record starts with "*"
 //   data       bits 0-1 = 2, bit 2 "best" flag, bits 3-15 accessor code
 //   syslog     bits 0-1 = 3, bits 2-4 severity (stored as it is), bits 5-15 facility code
@@ -43,6 +44,11 @@ constexpr unsigned short START_OF_CYCLE_TAG = 0;
 // The absolute time of a start-of-cycle event: the low 56 bits, little-endian, of
 // (seconds << 20) + microseconds.
 constexpr size_t CYCLE_TIME_BYTES = 7;
+// The action byte of a component-action event, and the bits its values use.
+constexpr unsigned char COMPONENT_LOAD = 0;
+constexpr unsigned char COMPONENT_MISSION_RUN = 4;
+constexpr unsigned char COMPONENT_FAIL = 8;
+constexpr unsigned char COMPONENT_ACTION_MASK = 12;
 
 // Directory tags: the only valid one, and the single byte it encodes to.
 constexpr unsigned short DIRECTORY_TAG = 21;

@@ -2,6 +2,8 @@
 // command line's severity thresholds. `Syslog` holds no data; it only scopes the scale and its names.
 #pragma once
 
+#include "logger/LogFormat.h"
+
 class Syslog {
 public:
   // Severities are multiples of 4 so that they fit the severity bits of a syslog record tag as they
@@ -18,7 +20,7 @@ public:
   };
 
   // Selects the severity bits (2 to 4) of a syslog record tag.
-  static constexpr int SEVERITY_MASK = 28;
+  static constexpr int SEVERITY_MASK = LogFormat::SEVERITY_MASK;
 
   // The name of a severity: "DEBUG", "INFO", "ERROR", "IMPORTANT", "CRITICAL", "FAULT", the empty
   // text for NONE and "(undefined)" for any other value. Never null; the text is static.
