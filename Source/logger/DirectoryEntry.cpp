@@ -84,21 +84,18 @@ unsigned int DirectoryEntry::write(Timestamp& /*timeBase*/, OutStream& out) cons
   if (!out.isWritable()) return 0;
   size_t total = out.writeUShortCompact(LogFormat::DIRECTORY_TAG).bytesWritten();
   const char letter = static_cast<char>(directoryType_);
+  total += out.write(&letter, 1).bytesWritten();
   switch (directoryType_) {
     case ACCESSOR:
-      total += out.write(&letter, 1).bytesWritten();
       total += dataAccess_->write(out);
       break;
     case ELEMENT:
-      total += out.write(&letter, 1).bytesWritten();
       total += elementURI_->write(out);
       break;
     case NAME:
-      total += out.write(&letter, 1).bytesWritten();
       total += name_->write(out);
       break;
     case VERSION:
-      total += out.write(&letter, 1).bytesWritten();
       total += out.write(" ").bytesWritten();
       total += out.writeShortHex(static_cast<short>(version_)).bytesWritten();
       total += out.write("\n").bytesWritten();
