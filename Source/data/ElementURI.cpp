@@ -93,11 +93,8 @@ ElementURI::ElementURI(const Str& owner, const char* name, ElementType elementTy
                        const Unit& unit, BinaryDataType binaryType, BlobType blobType,
                        unsigned short dimension1, unsigned short dimension2,
                        unsigned short dimension3)
-    : elementType_(elementType), unit_(&unit), binaryType_(binaryType), code_(NO_CODE),
-      blobType_(blobType), dimension1_(dimension1), dimension2_(dimension2),
-      dimension3_(dimension3) {
-  buildURI(owner, name);
-}
+    : ElementURI(NO_CODE, owner, Str(name), elementType, unit, binaryType, blobType, dimension1,
+                 dimension2, dimension3) {}
 
 ElementURI::ElementURI(const char* owner, const char* name, ElementType elementType,
                        const Unit& unit, BinaryDataType binaryType, BlobType blobType,
@@ -127,11 +124,8 @@ ElementURI::ElementURI(unsigned short code, const char* owner, const char* name,
                        ElementType elementType, const Unit& unit, BinaryDataType binaryType,
                        BlobType blobType, unsigned short dimension1, unsigned short dimension2,
                        unsigned short dimension3)
-    : elementType_(elementType), unit_(&unit), binaryType_(binaryType), code_(code),
-      blobType_(blobType), dimension1_(dimension1), dimension2_(dimension2),
-      dimension3_(dimension3) {
-  buildURI(owner, name);
-}
+    : ElementURI(code, Str(owner), Str(name), elementType, unit, binaryType, blobType, dimension1,
+                 dimension2, dimension3) {}
 
 ElementURI::~ElementURI() = default;
 
