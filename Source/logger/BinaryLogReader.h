@@ -2,8 +2,9 @@
 // reader's time base and clock correction, rejects times that cannot be true (before 1970, more
 // than a month ahead of the clock, or coded against no time base; the time base is then
 // forgotten, so the timed records up to the next start of cycle are rejected too), and hands what
-// lies inside the time window, and while the named component runs, to the write engine. Every entry is deleted before read() returns; the
-// syslog engine, when given, is drained after each call so that diagnostics appear at once.
+// lies inside the time window, and while the named component runs, to the write engine. Every
+// entry is deleted before read() returns; the syslog engine, when given, is drained after each
+// call so that diagnostics appear at once.
 //
 // The times and the component name are kept by reference and must outlive the reader. The reader
 // remembers the times of the first and the last entry it passed on (directory entries, which carry
