@@ -10,6 +10,9 @@
 //
 // The free list MallocRing_ is created on first use and never shrinks; at exit StaticDestructor_
 // deletes it with the blocks it holds, and blocks released afterwards go back to the allocator.
+// In front of the ring a few released blocks wait in Spares_, under the pool's lock alone: the
+// reader releases each entry before it decodes the next, so most blocks never pass through the
+// ring and its own lock, which would double the locking per record.
 // The lock is created on first use and never destroyed, so that entries released by other static
 // destructors at exit, in whatever order they run, always find it intact. Allocate and Release may
 // be called from any thread.
@@ -47,12 +50,22 @@ private:
   // The pool's lock (Mutex_): created on first use, never destroyed.
   static Mutex& PoolMutex();
 
+  static constexpr size_t SPARE_CAPACITY = 8;
+
   static RingBufferVoid* MallocRing_;         // released blocks; null until first use
-  static StaticDestructor StaticDestructor_;  // clears MallocRing_ at exit
+  static void* Spares_[SPARE_CAPACITY];       // released blocks taken before the ring's
+  static size_t SpareCount_;                  // blocks in Spares_; 0 while MallocRing_ is null
+  static StaticDestructor StaticDestructor_;  // clears MallocRing_ and Spares_ at exit
 };
 
 template <typename T>
 RingBufferVoid* EntryPool<T>::MallocRing_ = nullptr;
+
+template <typename T>
+void* EntryPool<T>::Spares_[SPARE_CAPACITY] = {};
+
+template <typename T>
+size_t EntryPool<T>::SpareCount_ = 0;
 
 template <typename T>
 typename EntryPool<T>::StaticDestructor EntryPool<T>::StaticDestructor_;
@@ -68,8 +81,12 @@ void* EntryPool<T>::Allocate(size_t size, const char* kindName) {
   void* block = nullptr;
   {
     MutexLocker locker(PoolMutex());
-    if (MallocRing_ == nullptr) MallocRing_ = new RingBufferVoid(true);
-    block = MallocRing_->pop();
+    if (SpareCount_ > 0) {
+      block = Spares_[--SpareCount_];
+    } else {
+      if (MallocRing_ == nullptr) MallocRing_ = new RingBufferVoid(true);
+      block = MallocRing_->pop();
+    }
   }
   if (block == nullptr) block = malloc(sizeof(T));
   if (block == nullptr) throw std::bad_alloc();
@@ -82,7 +99,11 @@ void EntryPool<T>::Release(void* block) {
   {
     MutexLocker locker(PoolMutex());
     if (MallocRing_ != nullptr) {
-      MallocRing_->push(block);
+      if (SpareCount_ < SPARE_CAPACITY) {
+        Spares_[SpareCount_++] = block;
+      } else {
+        MallocRing_->push(block);
+      }
       return;
     }
   }
@@ -98,10 +119,14 @@ Mutex& EntryPool<T>::PoolMutex() {
 template <typename T>
 EntryPool<T>::StaticDestructor::~StaticDestructor() {
   RingBufferVoid* doomed = nullptr;
+  void* spares[SPARE_CAPACITY];
+  size_t spareCount = 0;
   {
     MutexLocker locker(PoolMutex());
     doomed = MallocRing_;
     MallocRing_ = nullptr;
+    for (; SpareCount_ > 0; ++spareCount) spares[spareCount] = Spares_[--SpareCount_];
   }
   delete doomed;
+  for (size_t i = 0; i < spareCount; ++i) free(spares[i]);
 }
