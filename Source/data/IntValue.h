@@ -78,12 +78,14 @@ public:
 protected:
   Int(const Unit* unit, size_t typeSize, BinaryDataType binaryType, int value);
 
-  int value_;
-
 private:
   // Whether `x` would be encoded as the held value: the same low typeSize_ bytes.
   bool sameEncoding(int x) const;
 
+protected:
+  int value_;
+
+private:
   static RingBufferVoid* MallocRing_;
   static Mutex Mutex_;
   static ValuePool::StaticDestructor StaticDestructor_;

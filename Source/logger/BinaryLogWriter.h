@@ -22,13 +22,13 @@ public:
   // Forgets the time base, so that the next record is coded as at the start of a log.
   virtual void resetTimeBase();
 
-protected:
-  Timestamp timeBase_;  // time of the last start of cycle written; NOT_SET_TIME at first
-  bool withDirectory_;
-  bool debug_;
-
 private:
   // The debug text of one entry: its rendering and, for a data entry with a value, the access
   // record's and the value's binary types.
   void writeDebugText(const LogEntry* entry, const Unit* unit);
+
+protected:
+  Timestamp timeBase_;  // time of the last start of cycle written; NOT_SET_TIME at first
+  bool withDirectory_;
+  bool debug_;
 };

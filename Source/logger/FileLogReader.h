@@ -46,11 +46,6 @@ public:
   // Sets the alternative stems (not owned; null for none).
   static void SetPriorityList(FlexArray<char*>* list) { PriorityList_ = list; }
 
-  // The alternative stems ("Courier", "Express", "Priority", "Normal"), in the order they are
-  // tried; null when no list was given. Not owned: the driver points it at its own list for the
-  // duration of a run.
-  static FlexArray<char*>* PriorityList_;
-
 private:
   // One decode with resynchronisation: the decoder's count; after a record that did not frame
   // (and not at the end of the file) the file moves one byte past where that record began.
@@ -74,6 +69,13 @@ private:
   void attach(const Str& name);
   void closeFile();
 
+public:
+  // The alternative stems ("Courier", "Express", "Priority", "Normal"), in the order they are
+  // tried; null when no list was given. Not owned: the driver points it at its own list for the
+  // duration of a run.
+  static FlexArray<char*>* PriorityList_;
+
+private:
   Str filebase_;
   FILE* file_;               // owned; null when none is open
   FileInStream fileStream_;  // over file_, never closing it itself

@@ -49,6 +49,12 @@ protected:
   // name is unknown and no directory has been read, so that the look-up is repeated later.
   void initializeFilterLogWriter();
 
+private:
+  // Resolves one name: its code (NO_CODE when unknown), and whether it is a universal.
+  static unsigned short LookUp(const char* name, bool& isUniversal);
+  unsigned writeDataEntry(const DataEntry* entry, const Unit* unit);
+
+protected:
   LogWriter* outputTo_;     // shared; may be null
   int varCount_;
   char** varList_;          // not owned
@@ -65,9 +71,4 @@ protected:
   Timestamp lastTime_;           // time of the last cycle start seen
   bool initializedFilterLogWriter_;
   unsigned slateElementURICount_;  // the slate's count at the last look-up
-
-private:
-  // Resolves one name: its code (NO_CODE when unknown), and whether it is a universal.
-  static unsigned short LookUp(const char* name, bool& isUniversal);
-  unsigned writeDataEntry(const DataEntry* entry, const Unit* unit);
 };
