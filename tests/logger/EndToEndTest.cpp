@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,12 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using testing_support::FileExists;
+using testing_support::ProgramResult;
 using testing_support::ReadFile;
+using testing_support::RunProgram;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
@@ -249,12 +250,6 @@ const char* const DEPTH_DIRECTORY_TEXT =
 // ---------------------------------------------------------------------------------------------
 // Running the program.
 
-struct ProgramResult {
-  int status;       // exit status, -1 when the program did not exit normally
-  std::string out;  // standard output, each message's time stamp removed
-  std::string err;
-};
-
 // Message lines start with the time of the message; the rest of the line is kept.
 std::string WithoutMessageTimes(const std::string& out) {
   static const std::regex MESSAGE(
@@ -273,33 +268,10 @@ std::string WithoutMessageTimes(const std::string& out) {
   return result;
 }
 
-ProgramResult RunProgram(const std::string& workDir, const std::vector<std::string>& args) {
-  TempDir capture;
-  const std::string outPath = capture.file("out");
-  const std::string errPath = capture.file("err");
-  std::vector<std::string> texts{KROVNAL_EXE};
-  texts.insert(texts.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& text : texts) argv.push_back(&text[0]);
-  argv.push_back(nullptr);
-
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || chdir(workDir.c_str()) != 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-      _exit(126);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  ProgramResult result{-1, "", ""};
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-    result.status = WEXITSTATUS(status);
-  }
-  result.out = WithoutMessageTimes(ReadFile(outPath));
-  result.err = ReadFile(errPath);
+// The program's result, each message's time stamp removed from its standard output.
+ProgramResult RunWithoutTimes(const std::string& workDir, const std::vector<std::string>& args) {
+  ProgramResult result = RunProgram(workDir, args);
+  result.out = WithoutMessageTimes(result.out);
   return result;
 }
 
@@ -338,7 +310,7 @@ protected:
   }
   std::string Get(const std::string& name) const { return ReadFile(work_.file(name)); }
   ProgramResult Krovnal(const std::vector<std::string>& args) {
-    return RunProgram(work_.path(), args);
+    return RunWithoutTimes(work_.path(), args);
   }
 
   TempDir work_;
@@ -532,7 +504,8 @@ TEST_F(EndToEndTest, TimeWindowBoundsAreInclusive) {
     SCOPED_TRACE(row.start);
     TempDir work;
     ASSERT_TRUE(WriteFile(work.file("dive"), DiveLog()));
-    const ProgramResult result = RunProgram(work.path(), {"-s", row.start, "-e", row.end, "dive"});
+    const ProgramResult result =
+        RunWithoutTimes(work.path(), {"-s", row.start, "-e", row.end, "dive"});
     EXPECT_EQ(0, result.status);
     EXPECT_EQ(ReadAndSaved("dive", {row.dated}), result.out);
     // Directory entries carry the time they were decoded, long after the window.
@@ -692,7 +665,7 @@ TEST_F(EndToEndTest, NumberedSeriesAcrossGapsAndBackups) {
     TempDir work;
     PutSeries(work.path(), row.files);
     // Named by its first file, which stands for the series.
-    const ProgramResult result = RunProgram(work.path(), {"dive0000"});
+    const ProgramResult result = RunWithoutTimes(work.path(), {"dive0000"});
     EXPECT_EQ(0, result.status);
     const std::string dated = std::string("dive0000_202009131226_") + row.lastDate + ".asc";
     EXPECT_EQ(

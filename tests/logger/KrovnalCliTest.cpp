@@ -5,19 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "logger/FileLogReader.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
+using testing_support::ProgramResult;
 using testing_support::ReadFile;
+using testing_support::RunProgram;
 using testing_support::TempDir;
 
 const char* const VERSION_AND_USAGE =
@@ -56,44 +56,6 @@ const char* const VERSION_AND_USAGE =
     "    No option: Slate & Syslog outputs generated\n"
     "    For either -c or -t, must specify slate file and outputNames\n"
     "    * option may be repeated\n";
-
-struct ProgramResult {
-  int status;  // exit status, or -1 when the program did not exit normally
-  std::string out;
-  std::string err;
-};
-
-// Runs the program with `args` in the directory `workDir`; standard output and standard error are
-// captured in files of a directory of their own, so that `workDir` shows only what the program made.
-ProgramResult RunProgram(const std::string& workDir, const std::vector<std::string>& args) {
-  TempDir capture;
-  std::string outPath = capture.file("out");
-  std::string errPath = capture.file("err");
-  std::vector<std::string> texts{KROVNAL_EXE};
-  texts.insert(texts.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& text : texts) argv.push_back(&text[0]);
-  argv.push_back(nullptr);
-
-  pid_t pid = fork();
-  if (pid == 0) {
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || chdir(workDir.c_str()) != 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-      _exit(126);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  ProgramResult result{-1, "", ""};
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-    result.status = WEXITSTATUS(status);
-  }
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
-  return result;
-}
 
 // The names in a directory, "." and ".." left out.
 std::vector<std::string> Entries(const std::string& path) {

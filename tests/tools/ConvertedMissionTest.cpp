@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <regex>
@@ -28,6 +25,7 @@
 #include "logger/LogWriter.h"
 #include "logger/Logger.h"
 #include "logger/SyslogEntry.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "utils/Timespan.h"
 #include "utils/Timestamp.h"
@@ -44,7 +42,9 @@
 
 namespace {
 
+using testing_support::ProgramResult;
 using testing_support::ReadFile;
+using testing_support::RunProgram;
 using testing_support::TempDir;
 
 constexpr char START[] = "2024-05-14T15:00:00";
@@ -53,41 +53,6 @@ constexpr char HOUR[] = "600";
 #else
 constexpr char HOUR[] = "3600";
 #endif
-
-struct ProgramResult {
-  int status = -1;  // exit status, -1 when the program did not exit normally
-  std::string out;
-  std::string err;
-};
-
-// Runs the program with `args` in `workDir`, capturing both output streams.
-ProgramResult RunProgram(const std::string& workDir, std::vector<std::string> args) {
-  TempDir capture;
-  const std::string outPath = capture.file("out");
-  const std::string errPath = capture.file("err");
-  args.insert(args.begin(), KROVNAL_EXE);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(&arg[0]);
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || chdir(workDir.c_str()) != 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-      _exit(126);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  ProgramResult result;
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-    result.status = WEXITSTATUS(status);
-  }
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
-  return result;
-}
 
 // The lines of `text`, each without the time a message line begins with.
 std::vector<std::string> WithoutMessageTimes(const std::string& text) {

@@ -1,0 +1,21 @@
+// Runs the built program (KROVNAL_EXE) as a child process, as a user would from a shell, and
+// captures what it prints and its exit status: for the tests of the program as a whole.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramResult {
+  int status = -1;  // exit status, -1 when the program did not exit normally
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs the program with `args` in the directory `workDir`; standard output and standard error are
+// captured in files of a directory of their own, so that `workDir` shows only what the program
+// made. A child that cannot be set up exits with 126, one that cannot start the program with 127.
+ProgramResult RunProgram(const std::string& workDir, const std::vector<std::string>& args);
+
+}  // namespace testing_support
