@@ -16,6 +16,7 @@
 #include "logger/Logger.h"
 #include "support/LogBuilder.h"
 #include "support/MemoryStreams.h"
+#include "support/QueuedMessages.h"
 #include "support/TempDir.h"
 #include "utils/CodedStr.h"
 #include "utils/Timespan.h"

@@ -11,12 +11,15 @@
 #include "logger/LogQueue.h"
 #include "logger/Logger.h"
 #include "logger/SyslogEntry.h"
+#include "support/QueuedMessages.h"
 #include "support/TempDir.h"
 #include "utils/Timestamp.h"
 
 namespace {
 
+using testing_support::DrainSyslogMessages;
 using testing_support::FileExists;
+using testing_support::Message;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -27,32 +30,14 @@ const Timestamp LAST_TIME(1600002300, 0);
 const char* const FIRST = "202009131226";
 const char* const LAST = "202009131305";
 
-struct Message {
-  std::string text;
-  Syslog::Severity severity;
-};
-
 // Every test starts and ends with an empty process-wide queue, where the messages are queued.
 class DatedNamesTest : public ::testing::Test {
 protected:
   void SetUp() override { LogQueue::FlushQueues(true); }
   void TearDown() override { LogQueue::FlushQueues(true); }
 
-  // The messages queued since the last call, taken off the queue.
-  static std::vector<Message> TakeMessages() {
-    std::vector<Message> messages;
-    while (LogEntry* entry = LogQueue::Instance().pop()) {
-      if (entry->getType() == LogEntry::SYSLOG_LOG_ENTRY) {
-        const SyslogEntry* syslog = static_cast<const SyslogEntry*>(entry);
-        messages.push_back({syslog->getMessage().cStr(), syslog->getSeverity()});
-      }
-      delete entry;
-    }
-    return messages;
-  }
-
   static void ExpectMessages(const std::vector<Message>& expected) {
-    const std::vector<Message> actual = TakeMessages();
+    const std::vector<Message> actual = DrainSyslogMessages();
     ASSERT_EQ(expected.size(), actual.size());
     for (size_t i = 0; i < expected.size(); ++i) {
       SCOPED_TRACE(i);
@@ -156,7 +141,7 @@ TEST_F(DatedNamesTest, RemovesOnlyTheEarlierRunsDatedFilesOfTheSameExtension) {
     SCOPED_TRACE(name);
     EXPECT_EQ("keep", ReadFile(dir_.file(name)));
   }
-  TakeMessages();
+  DrainSyslogMessages();
 }
 
 TEST_F(DatedNamesTest, LinksTheOldNameToTheNewOne) {

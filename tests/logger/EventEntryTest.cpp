@@ -14,37 +14,22 @@
 #include "logger/LogQueue.h"
 #include "logger/SyslogEntry.h"
 #include "support/MemoryStreams.h"
+#include "support/QueuedMessages.h"
 #include "utils/CodedStr.h"
 
 namespace {
 
+using testing_support::DrainSyslogMessages;
 using testing_support::FromHex;
 using testing_support::MemoryInStream;
 using testing_support::MemoryOutStream;
+using testing_support::Message;
 using testing_support::ToHex;
 
 const Timestamp BASE(1600000000, 0);
 const unsigned short NO_CODE = EventEntry::NO_CODE;
 const unsigned short PILOT = 5;           // a registered component name
 const unsigned short TEMPERATURE = 0x12;  // a registered element
-
-struct Message {
-  std::string text;
-  Syslog::Severity severity;
-};
-
-// Pops and deletes every queued entry, keeping the syslog texts.
-std::vector<Message> DrainMessages() {
-  std::vector<Message> messages;
-  while (LogEntry* entry = LogQueue::Instance().pop()) {
-    if (entry->getType() == LogEntry::SYSLOG_LOG_ENTRY) {
-      const SyslogEntry* syslog = static_cast<const SyslogEntry*>(entry);
-      messages.push_back({syslog->getMessage().cStr(), syslog->getSeverity()});
-    }
-    delete entry;
-  }
-  return messages;
-}
 
 // A start-of-cycle record: the tag 0 and the low 7 bytes, little-endian, of `packed`.
 std::string CycleRecord(int64_t packed) {
@@ -146,7 +131,7 @@ TEST_F(EventEntryTest, StartOfCycleWorkedExample) {
   EXPECT_EQ(entry.write(writerBase, out), 8u);
   EXPECT_EQ(ToHex(out.bytes()), ToHex(bytes));
   EXPECT_EQ(writerBase, Timestamp(1600000000, 250000));
-  EXPECT_TRUE(DrainMessages().empty());
+  EXPECT_TRUE(DrainSyslogMessages().empty());
 }
 
 struct CycleRow {
@@ -181,7 +166,7 @@ TEST_F(EventEntryTest, StartOfCycleTimes) {
     EXPECT_EQ(base, row.time);
     EXPECT_EQ(adjust, row.adjust);  // a cycle start never changes the correction
   }
-  EXPECT_TRUE(DrainMessages().empty());
+  EXPECT_TRUE(DrainSyslogMessages().empty());
 }
 
 TEST_F(EventEntryTest, StartOfCycleWithinAMonthAheadIsPlausible) {
@@ -226,7 +211,7 @@ TEST_F(EventEntryTest, ImplausibleStartOfCycle) {
     EXPECT_TRUE(decoded.error);
     EXPECT_EQ(base, BASE);
     EXPECT_EQ(adjust, row.adjust);
-    std::vector<Message> messages = DrainMessages();
+    std::vector<Message> messages = DrainSyslogMessages();
     ASSERT_EQ(messages.size(), 2u);
     if (row.message[0] != 0) {
       EXPECT_EQ(messages[0].text, row.message);
@@ -246,7 +231,7 @@ TEST_F(EventEntryTest, StartOfCycleMoreThanAMonthAheadIsRejected) {
   EXPECT_EQ(decoded.entry, nullptr);
   EXPECT_TRUE(decoded.error);
   EXPECT_EQ(base, BASE);
-  EXPECT_EQ(DrainMessages().size(), 2u);
+  EXPECT_EQ(DrainSyslogMessages().size(), 2u);
 }
 
 TEST_F(EventEntryTest, RecordsAreCodedAgainstTheLatestCycle) {
@@ -414,7 +399,7 @@ TEST_F(EventEntryTest, EventBytesWrittenAndReadBack) {
     EXPECT_EQ(twice.entry->getTimestamp(), decoded.entry->getTimestamp());
     ExpectFields(*twice.entry, row);
   }
-  EXPECT_TRUE(DrainMessages().empty());
+  EXPECT_TRUE(DrainSyslogMessages().empty());
 }
 
 TEST_F(EventEntryTest, AnyNonZeroLoadedByteMeansLoaded) {
@@ -472,7 +457,7 @@ TEST_F(EventEntryTest, DecodingFailuresLeaveTheErrorFlag) {
     EXPECT_FALSE(decoded.error);
     EXPECT_EQ(decoded.consumed, row.consumed);
     EXPECT_EQ(base, BASE);
-    std::vector<Message> messages = DrainMessages();
+    std::vector<Message> messages = DrainSyslogMessages();
     if (row.message[0] == 0) {
       EXPECT_TRUE(messages.empty());
     } else {

@@ -17,6 +17,7 @@
 #include "logger/Logger.h"
 #include "support/LogBuilder.h"
 #include "support/MemoryStreams.h"
+#include "support/QueuedMessages.h"
 #include "support/TempDir.h"
 #include "utils/FlexArray.h"
 #include "utils/Timestamp.h"

@@ -15,12 +15,15 @@
 #include "io/FileEncoder.h"
 #include "logger/LogQueue.h"
 #include "logger/SyslogEntry.h"
+#include "support/QueuedMessages.h"
 #include "support/RecordingLogWriter.h"
 #include "support/TempDir.h"
 #include "support/TestLogEntry.h"
 #include "utils/CodedStr.h"
 
+using testing_support::DrainSyslogMessages;
 using testing_support::FileExists;
+using testing_support::Message;
 using testing_support::ReadFile;
 using testing_support::RecordingLogWriter;
 using testing_support::TempDir;
@@ -29,25 +32,8 @@ using testing_support::WriteFile;
 
 namespace {
 
-struct Message {
-  std::string text;
-  Syslog::Severity severity;
-};
-
-// Pops every queued message of the file writers' facility.
-std::vector<Message> DrainWriterMessages() {
-  std::vector<Message> messages;
-  while (LogEntry* entry = LogQueue::Instance().pop()) {
-    if (entry->getType() == LogEntry::SYSLOG_LOG_ENTRY) {
-      const auto* syslog = static_cast<const SyslogEntry*>(entry);
-      if (syslog->getLoggerFacility().compare("krovnal") == 0) {
-        messages.push_back(Message{syslog->getMessage().cStr(), syslog->getSeverity()});
-      }
-    }
-    delete entry;
-  }
-  return messages;
-}
+// Empties the queue; the messages of the file writers' facility.
+std::vector<Message> DrainWriterMessages() { return DrainSyslogMessages("krovnal"); }
 
 // Sends standard output into a file for the lifetime of the object.
 class StdoutCapture {

@@ -11,35 +11,20 @@
 #include "logger/LogQueue.h"
 #include "logger/SyslogEntry.h"
 #include "support/MemoryStreams.h"
+#include "support/QueuedMessages.h"
 #include "utils/CodedStr.h"
 
 namespace {
 
+using testing_support::DrainSyslogMessages;
 using testing_support::FromHex;
 using testing_support::MemoryInStream;
 using testing_support::MemoryOutStream;
+using testing_support::Message;
 using testing_support::ToHex;
 
 // The time base of most records here.
 const Timestamp BASE(1600000000, 0);
-
-struct Message {
-  std::string text;
-  Syslog::Severity severity;
-};
-
-// Pops and deletes every queued entry, keeping the syslog texts.
-std::vector<Message> DrainMessages() {
-  std::vector<Message> messages;
-  while (LogEntry* entry = LogQueue::Instance().pop()) {
-    if (entry->getType() == LogEntry::SYSLOG_LOG_ENTRY) {
-      const SyslogEntry* syslog = static_cast<const SyslogEntry*>(entry);
-      messages.push_back({syslog->getMessage().cStr(), syslog->getSeverity()});
-    }
-    delete entry;
-  }
-  return messages;
-}
 
 // A syslog record of facility 1 ("Nav", INFO) at the time base (D = 1, the byte 0x02) with a
 // message shorter than 128 bytes.
@@ -168,7 +153,7 @@ TEST_F(SyslogEntryTest, RecordBytesWrittenAndReadBack) {
     EXPECT_EQ(twice.entry->getMessage(), decoded.entry->getMessage());
     EXPECT_EQ(twice.entry->getSeverity(), decoded.entry->getSeverity());
   }
-  EXPECT_TRUE(DrainMessages().empty());
+  EXPECT_TRUE(DrainSyslogMessages().empty());
 }
 
 TEST_F(SyslogEntryTest, TagByte46IsFacilityOneAtDebug) {
@@ -289,7 +274,7 @@ TEST_F(SyslogEntryTest, DecodingFailures) {
     EXPECT_EQ(decoded.consumed, row.consumed);
     EXPECT_EQ(base, BASE);
     EXPECT_EQ(adjust, Timespan::ZERO_TIMESPAN);
-    std::vector<Message> messages = DrainMessages();
+    std::vector<Message> messages = DrainSyslogMessages();
     if (row.message[0] == 0) {
       EXPECT_TRUE(messages.empty());
     } else {
@@ -400,7 +385,7 @@ TEST_F(SyslogEntryTest, GpsFixCorrectsTheClock) {
       EXPECT_EQ(adjust, row.adjustBefore + row.shift);
     }
   }
-  EXPECT_TRUE(DrainMessages().empty());
+  EXPECT_TRUE(DrainSyslogMessages().empty());
 }
 
 TEST_F(SyslogEntryTest, GpsFixAfterAZeroByteIsNotSeen) {

@@ -5,7 +5,6 @@
 #include "logger/DataEntry.h"
 #include "logger/DirectoryEntry.h"
 #include "logger/EventEntry.h"
-#include "logger/LogQueue.h"
 #include "logger/SyslogEntry.h"
 #include "units/Units.h"
 #include "utils/CodedStr.h"
@@ -91,25 +90,6 @@ std::vector<Timestamp> EntryCapture::timedTimes() const {
     if (entry.type != LogEntry::DIRECTORY_LOG_ENTRY) times.push_back(entry.time);
   }
   return times;
-}
-
-std::vector<std::string> DrainMessages() {
-  std::vector<std::string> messages;
-  while (LogEntry* entry = LogQueue::Instance().pop()) {
-    if (entry->getType() == LogEntry::SYSLOG_LOG_ENTRY) {
-      const Str& message = static_cast<SyslogEntry*>(entry)->getMessage();
-      messages.emplace_back(message.cStr(), message.length());
-    }
-    delete entry;
-  }
-  return messages;
-}
-
-bool HasMessageStartingWith(const std::vector<std::string>& messages, const std::string& prefix) {
-  for (const std::string& message : messages) {
-    if (message.compare(0, prefix.size(), prefix) == 0) return true;
-  }
-  return false;
 }
 
 }  // namespace testing_support

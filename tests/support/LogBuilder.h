@@ -12,8 +12,7 @@
 // otherwise. Names used as syslog facilities or run-event actors need a name record first.
 //
 // EntryCapture is a writer that keeps a copy of what it was handed (kind, time, text line), since
-// readers delete their entries as soon as the engine has offered them. DrainMessages empties the
-// process-wide log queue and returns the texts of the syslog messages it held.
+// readers delete their entries as soon as the engine has offered them.
 #pragma once
 
 #include <map>
@@ -87,10 +86,5 @@ public:
 
   std::vector<CapturedEntry> entries;
 };
-
-// Empties LogQueue::Instance(), deleting the entries; the messages of its syslog entries in order.
-std::vector<std::string> DrainMessages();
-// Whether one of `messages` begins with `prefix`.
-bool HasMessageStartingWith(const std::vector<std::string>& messages, const std::string& prefix);
 
 }  // namespace testing_support
