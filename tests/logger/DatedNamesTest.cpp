@@ -10,7 +10,6 @@
 
 #include "logger/LogQueue.h"
 #include "logger/Logger.h"
-#include "logger/SyslogEntry.h"
 #include "support/QueuedMessages.h"
 #include "support/TempDir.h"
 #include "utils/Timestamp.h"

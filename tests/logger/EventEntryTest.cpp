@@ -12,7 +12,6 @@
 #include "logger/DirectoryEntry.h"
 #include "logger/EventEntry.h"
 #include "logger/LogQueue.h"
-#include "logger/SyslogEntry.h"
 #include "support/MemoryStreams.h"
 #include "support/QueuedMessages.h"
 #include "utils/CodedStr.h"

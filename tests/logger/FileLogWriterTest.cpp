@@ -14,7 +14,6 @@
 
 #include "io/FileEncoder.h"
 #include "logger/LogQueue.h"
-#include "logger/SyslogEntry.h"
 #include "support/QueuedMessages.h"
 #include "support/RecordingLogWriter.h"
 #include "support/TempDir.h"
