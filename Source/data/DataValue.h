@@ -1,8 +1,8 @@
 // A typed slate value tied to a unit: the common interface of the numeric value families (Double,
 // Float, Int and their narrow encodings) and of the text and blob values. A value is held in the
 // base (SI) unit of its unit and converted only when it is read out, compared, set or printed in a
-// caller's unit. The value classes define how a value is encoded in a log record (toStream), decoded
-// from one (fromBinary), printed, and converted to other units and number types.
+// caller's unit. The value classes define how a value is encoded in a log record (toStream),
+// decoded from one (fromBinary), printed, and converted to other units and number types.
 //
 // Every operation that takes a `const Unit&` expects the number in, or delivers it in, that unit.
 // Numeric read-outs and settings report false when the value holds no number (text values).

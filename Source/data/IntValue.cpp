@@ -213,7 +213,8 @@ DataValue* Short::copy() const { return new Short(*this); }
 
 unsigned int Short::toStream(OutStream& out) const {
   if (!out.isWritable()) return 0;
-  return static_cast<unsigned int>(out.writeShort(static_cast<short>(value_ & 0xFFFF)).bytesWritten());
+  const short low = static_cast<short>(value_ & 0xFFFF);
+  return static_cast<unsigned int>(out.writeShort(low).bytesWritten());
 }
 
 void Short::fromBinary(const void* binary) { value_ = DecodeShort(binary); }
@@ -232,7 +233,8 @@ DataValue* UShort::copy() const { return new UShort(*this); }
 
 unsigned int UShort::toStream(OutStream& out) const {
   if (!out.isWritable()) return 0;
-  return static_cast<unsigned int>(out.writeShort(static_cast<short>(value_ & 0xFFFF)).bytesWritten());
+  const short low = static_cast<short>(value_ & 0xFFFF);
+  return static_cast<unsigned int>(out.writeShort(low).bytesWritten());
 }
 
 void UShort::fromBinary(const void* binary) { value_ = DecodeUShort(binary); }

@@ -12,7 +12,8 @@
 namespace {
 
 const char* const USAGE_TEXT =
-    "Usage: krovnal [options] [slatefile[(\\n|;)slatefile]...] [outputName [approxError] [(unit)]]...\n"
+    "Usage: krovnal [options] [slatefile[(\\n|;)slatefile]...] "
+    "[outputName [approxError] [(unit)]]...\n"
     "    option -a Slate output written to \"[slateFile].asc\"\n"
     "    option -b Binary output written to \"[slateFile].bin\"\n"
     "    option -c CSV table output written to \"[slateFile].csv\"\n"
@@ -34,8 +35,8 @@ const char* const USAGE_TEXT =
     "    option -o Output to the filename that follows (\"stdout\" is ok)\n"
     "    option -O Output filename should not have dates appended\n"
     "    option* -p Output from universals and variables with the parent component that follows\n"
-    "    option* -P Priority alias for \"[slateFile]\" (A[ny], C[ourier], E[xpress], P[riority], or "
-    "N[ormal])\n"
+    "    option* -P Priority alias for \"[slateFile]\" (A[ny], C[ourier], E[xpress], P[riority], "
+    "or N[ormal])\n"
     "    option -q Quiet output -- suppress informational messages\n"
     "    option -r Output while the MissionComponent that follows is running.\n"
     "    option -s Output from the start time that follows YYYY-MM-DDTHH:MM:SS.SS\n"
@@ -142,7 +143,8 @@ void CommandLine::ApplyLetter(char letter, const char* value, RunPlan& plan) {
         // A trailing -S extends the KML threshold to the other two.
         plan.syslogSeverity = plan.kmlSimpleSeverity = plan.kmlSeverity;
       } else {
-        plan.syslogSeverity = plan.kmlSeverity = plan.kmlSimpleSeverity = SeverityFromLetter(value[0]);
+        plan.syslogSeverity = plan.kmlSeverity = plan.kmlSimpleSeverity =
+            SeverityFromLetter(value[0]);
       }
       return;
     default: break;

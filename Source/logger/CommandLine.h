@@ -1,8 +1,9 @@
-// Reads the converter's argument vector into a run plan, and prints the version line and usage text.
+// Reads the converter's argument vector into a run plan, and prints the version line and usage
+// text.
 //
 // Arguments starting with "-" are option groups: each following character is an option letter, and
-// letters that take a value take the next arguments not yet visited, in turn. The other arguments are
-// positional: the input names first, then variable names, each optionally followed by an
+// letters that take a value take the next arguments not yet visited, in turn. The other arguments
+// are positional: the input names first, then variable names, each optionally followed by an
 // approximation error and a "(unit)". Unknown letters and missing values are ignored silently.
 #pragma once
 

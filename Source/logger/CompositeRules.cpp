@@ -35,13 +35,15 @@ AndRule::AndRule(Rule* ruleOne, Rule* ruleTwo, Rule* ruleThree, Rule* ruleFour, 
       ruleSeven_(ruleSeven) {}
 
 AndRule::~AndRule() {
-  Rule* const parts[] = {ruleOne_, ruleTwo_, ruleThree_, ruleFour_, ruleFive_, ruleSix_, ruleSeven_};
+  Rule* const parts[] = {ruleOne_, ruleTwo_, ruleThree_, ruleFour_,
+                         ruleFive_, ruleSix_, ruleSeven_};
   DeleteParts(parts, 7);
 }
 
 bool AndRule::check(const LogEntry* entry) {
   if (entry == nullptr) return false;
-  Rule* const parts[] = {ruleOne_, ruleTwo_, ruleThree_, ruleFour_, ruleFive_, ruleSix_, ruleSeven_};
+  Rule* const parts[] = {ruleOne_, ruleTwo_, ruleThree_, ruleFour_,
+                         ruleFive_, ruleSix_, ruleSeven_};
   for (Rule* part : parts) {
     if (part != nullptr && !part->check(entry)) return false;
   }
@@ -49,7 +51,8 @@ bool AndRule::check(const LogEntry* entry) {
 }
 
 Str AndRule::toString() const {
-  Rule* const parts[] = {ruleOne_, ruleTwo_, ruleThree_, ruleFour_, ruleFive_, ruleSix_, ruleSeven_};
+  Rule* const parts[] = {ruleOne_, ruleTwo_, ruleThree_, ruleFour_,
+                         ruleFive_, ruleSix_, ruleSeven_};
   return JoinParts(parts, 7, " AND ");
 }
 

@@ -1,5 +1,6 @@
-// The severity scale of syslog messages, shared by syslog records, routing rules, the logger and the
-// command line's severity thresholds. `Syslog` holds no data; it only scopes the scale and its names.
+// The severity scale of syslog messages, shared by syslog records, routing rules, the logger and
+// the command line's severity thresholds. `Syslog` holds no data; it only scopes the scale and its
+// names.
 #pragma once
 
 #include "logger/LogFormat.h"

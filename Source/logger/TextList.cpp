@@ -35,7 +35,8 @@ char** TextList::array() {
   if (tableStale_) {
     table_.resize(texts_.size());
     for (size_t i = 0; i < texts_.size(); ++i) {
-      // The writers take non-constant pointers for historical reasons; they never write through them.
+      // The writers take non-constant pointers for historical reasons; they never write through
+      // them.
       table_[i] = present_[i] ? const_cast<char*>(texts_[i].cStr()) : nullptr;
     }
     tableStale_ = false;

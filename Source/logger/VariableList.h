@@ -2,9 +2,9 @@
 // tabular and scientific outputs need before the first record is read, built from the slate
 // directories of the inputs when the command line names no variables. Every element written by a
 // component (limited with -p to the children of the named parents) is a variable, followed by the
-// universal it feeds when that is new; configuration and setting elements, and elements a
-// component reads just before it writes them (one attribute for the pair), are attributes. Lists keep first-seen order; attributes
-// come from the first input only.
+// universal it feeds when that is new; configuration and setting elements, and elements a component
+// reads just before it writes them (one attribute for the pair), are attributes. Lists keep
+// first-seen order; attributes come from the first input only.
 //
 // The slate directory is global: the step reads each input's directory into it and, when there
 // are several inputs, clears it again after each one so that the next is read afresh.

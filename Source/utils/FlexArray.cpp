@@ -71,7 +71,8 @@ void FlexArrayBase::removeSlot(int index) {
 
 void FlexArrayBase::openSlot(int index) {
   int last = maxIndex_;
-  int top = resolve(unsigned(last + 1)) < 0 ? last : last + 1;  // at the bound the last item falls off
+  // At the bound the last item falls off.
+  int top = resolve(unsigned(last + 1)) < 0 ? last : last + 1;
   int moved = top - index;
   if (moved > 0) std::memmove(&array_[index + 1], &array_[index], size_t(moved) * sizeof(void*));
 }

@@ -22,7 +22,8 @@ using testing_support::TempDir;
 
 const char* const VERSION_AND_USAGE =
     "krovnal version 8, can handle slate versions 3 to 8\n"
-    "Usage: krovnal [options] [slatefile[(\\n|;)slatefile]...] [outputName [approxError] [(unit)]]...\n"
+    "Usage: krovnal [options] [slatefile[(\\n|;)slatefile]...] "
+    "[outputName [approxError] [(unit)]]...\n"
     "    option -a Slate output written to \"[slateFile].asc\"\n"
     "    option -b Binary output written to \"[slateFile].bin\"\n"
     "    option -c CSV table output written to \"[slateFile].csv\"\n"

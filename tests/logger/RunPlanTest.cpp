@@ -324,7 +324,8 @@ TEST(RunPlanTest, SeverityLettersSetAllThreeThresholds) {
       {{"-S", "f", "-S", "d", "x"}, D, D, D},
   };
   for (const SeverityRow& row : rows) {
-    SCOPED_TRACE(::testing::PrintToString(std::vector<std::string>(row.args.begin(), row.args.end())));
+    SCOPED_TRACE(
+        ::testing::PrintToString(std::vector<std::string>(row.args.begin(), row.args.end())));
     RunPlan plan = Planned(row.args);
     EXPECT_EQ(row.syslog, plan.syslogSeverity);
     EXPECT_EQ(row.kml, plan.kmlSeverity);
@@ -364,7 +365,8 @@ TEST(RunPlanTest, PositionalArgumentsBindVariables) {
       {{"-o", "out.csv", "x", "Z9", "7"}, "Z9", "<none>", {7.0f}, 1},
   };
   for (const VariableRow& row : rows) {
-    SCOPED_TRACE(::testing::PrintToString(std::vector<std::string>(row.args.begin(), row.args.end())));
+    SCOPED_TRACE(
+        ::testing::PrintToString(std::vector<std::string>(row.args.begin(), row.args.end())));
     RunPlan plan = Planned(row.args);
     EXPECT_EQ(row.names, Join(plan.varList));
     EXPECT_EQ(row.units, Join(plan.unitList));

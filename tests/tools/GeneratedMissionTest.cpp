@@ -143,7 +143,9 @@ private:
 
   void syslog(const SyslogEntry& entry) {
     const int severity = entry.getSeverity();
-    if (severity >= 0 && severity <= Syslog::FAULT && severity % 4 == 0) ++seen.syslog[severity / 4];
+    if (severity >= 0 && severity <= Syslog::FAULT && severity % 4 == 0) {
+      ++seen.syslog[severity / 4];
+    }
     if (entry.getMessage().startsWith(SyslogEntry::GPS_FIX_PREFIX)) ++seen.gpsFixes;
   }
 };
@@ -362,7 +364,8 @@ TEST_F(GeneratedMissionTest, TheDirectoryCompanionHoldsOnlyTheDirectory) {
     ASSERT_NE(end, std::string::npos);
     at = end + 1;
   }
-  EXPECT_EQ(lines, 1 + wrote.directory.names + wrote.directory.elements + wrote.directory.accessors);
+  EXPECT_EQ(lines,
+            1 + wrote.directory.names + wrote.directory.elements + wrote.directory.accessors);
   // The log itself begins with the same bytes.
   EXPECT_EQ(ReadFile(log).compare(0, companion.size(), companion), 0);
 
@@ -383,7 +386,8 @@ TEST_F(GeneratedMissionTest, TheBundledExampleIsReproducible) {
   // The command in tools/genmission/README.md.
   const std::string log = dir_.file("slate");
   Generate({"--duration", "600", "--start", START}, log);
-  const std::string bundled = ReadFile(std::string(KROVNAL_SOURCE_DIR) + "/examples/Logs/latest/slate");
+  const std::string bundled =
+      ReadFile(std::string(KROVNAL_SOURCE_DIR) + "/examples/Logs/latest/slate");
   ASSERT_FALSE(bundled.empty());
   EXPECT_LT(bundled.size(), 1000000u);
   EXPECT_TRUE(ReadFile(log) == bundled);

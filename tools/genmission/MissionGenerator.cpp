@@ -36,7 +36,8 @@ struct Schedule {
 Schedule MakeSchedule(const MissionOptions& options) {
   const int64_t d = options.getDurationMicros();
   // Events beyond the last cycle happen in it, so that every mission has them all.
-  const int64_t last = static_cast<int64_t>(options.getCycleCount() - 1) * options.getPeriodMicros();
+  const int64_t last =
+      static_cast<int64_t>(options.getCycleCount() - 1) * options.getPeriodMicros();
   const auto at = [last](int64_t t) { return std::min(t, last); };
   const int64_t stall = d * 70 / 100;
   return Schedule{at(std::min(30 * SECOND, d / 10)), at(d * 45 / 100), at(d * 55 / 100),
@@ -69,8 +70,8 @@ MissionGenerator::MissionGenerator(const MissionOptions& options)
       fileBytes_(0), writeFailed_(false), cycleIndex_(0), cycleMicros_(0), cycleStart_(0),
       recordStep_(std::max<int64_t>(1, std::min<int64_t>(500, options.getPeriodMicros() / 100))),
       recordIndex_(0), mode_(MissionTrack::DRIFT), gpsAvailable_(false), pumpStalled_(false),
-      gpsFailures_(0), lastFixMicros_(0), lastLeg_(0), ctdSamples_(0), satellites_(9), zeroOffset_(-42),
-      lastValues_(UniversalURI::CATALOGUE_SIZE + Dir::ELEMENT_COUNT) {}
+      gpsFailures_(0), lastFixMicros_(0), lastLeg_(0), ctdSamples_(0), satellites_(9),
+      zeroOffset_(-42), lastValues_(UniversalURI::CATALOGUE_SIZE + Dir::ELEMENT_COUNT) {}
 
 MissionGenerator::~MissionGenerator() = default;
 
@@ -273,7 +274,8 @@ void MissionGenerator::depthSensor() {
   data(Dir::DEPTH_WRITES_PRESSURE, directory_.number(Dir::DEPTH_WRITES_PRESSURE, pressure));
   // The sensor's zero offset in A/D counts, re-estimated now and then.
   if (random_.below(500) == 0) zeroOffset_ += random_.below(2) == 0 ? -1 : 1;
-  data(Dir::DEPTH_WRITES_ZERO_OFFSET, directory_.number(Dir::DEPTH_WRITES_ZERO_OFFSET, zeroOffset_));
+  data(Dir::DEPTH_WRITES_ZERO_OFFSET,
+       directory_.number(Dir::DEPTH_WRITES_ZERO_OFFSET, zeroOffset_));
 }
 
 void MissionGenerator::survey() {
