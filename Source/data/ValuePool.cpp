@@ -5,7 +5,7 @@
 #include <new>
 
 #include "utils/Mutex.h"
-#include "utils/RingBuffer.h"
+#include "utils/PoolRing.h"
 
 void* ValuePool::Allocate(size_t requested, size_t objectSize, const char* family,
                           RingBufferVoid*& ring, Mutex& mutex) {
@@ -18,8 +18,8 @@ void* ValuePool::Allocate(size_t requested, size_t objectSize, const char* famil
   void* block = nullptr;
   {
     MutexLocker locker(mutex);
-    if (ring == nullptr) ring = new RingBufferVoid(true);
-    block = ring->pop();
+    if (ring == nullptr) ring = new PoolRing();
+    block = static_cast<PoolRing*>(ring)->take();
   }
   if (block == nullptr) block = malloc(objectSize);
   if (block == nullptr) throw std::bad_alloc();
@@ -33,7 +33,7 @@ void ValuePool::Release(void* block, RingBufferVoid*& ring, Mutex& mutex) {
   if (ring != nullptr) {
     MutexLocker locker(mutex);
     if (ring != nullptr) {
-      ring->push(block);
+      static_cast<PoolRing*>(ring)->give(block);
       return;
     }
   }

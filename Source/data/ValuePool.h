@@ -4,6 +4,9 @@
 // out again instead of going to the general allocator. The lists never shrink before exit, when
 // each family's StaticDestructor deletes its list and the blocks on it.
 //
+// The ring a family's MallocRing_ points to is a PoolRing, made here on first use: its slots keep
+// most blocks off the ring's own lock. A ring not made by Allocate must not be passed in.
+//
 // A family declares the static members MallocRing_ (null until first use), Mutex_ and
 // StaticDestructor_, and implements its class operators new and delete with Allocate and Release.
 // Every class of a family has the same object size; a request for another size is a programming

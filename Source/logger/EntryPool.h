@@ -8,11 +8,9 @@
 //   }
 //   static void operator delete(void* block) { EntryPool<SyslogEntry>::Release(block); }
 //
-// The free list MallocRing_ is created on first use and never shrinks; at exit StaticDestructor_
-// deletes it with the blocks it holds, and blocks released afterwards go back to the allocator.
-// In front of the ring a few released blocks wait in Spares_, under the pool's lock alone: the
-// reader releases each entry before it decodes the next, so most blocks never pass through the
-// ring and its own lock, which would double the locking per record.
+// The free list MallocRing_ (a PoolRing, whose slots spare most records the ring's own lock) is
+// created on first use and never shrinks; at exit StaticDestructor_ deletes it with the blocks it
+// holds, and blocks released afterwards go back to the allocator.
 // The lock is created on first use and never destroyed, so that entries released by other static
 // destructors at exit, in whatever order they run, always find it intact. Allocate and Release may
 // be called from any thread.
@@ -24,7 +22,7 @@
 #include <new>
 
 #include "utils/Mutex.h"
-#include "utils/RingBuffer.h"
+#include "utils/PoolRing.h"
 
 template <typename T>
 class EntryPool {
@@ -50,22 +48,12 @@ private:
   // The pool's lock (Mutex_): created on first use, never destroyed.
   static Mutex& PoolMutex();
 
-  static constexpr size_t SPARE_CAPACITY = 8;
-
-  static RingBufferVoid* MallocRing_;         // released blocks; null until first use
-  static void* Spares_[SPARE_CAPACITY];       // released blocks taken before the ring's
-  static size_t SpareCount_;                  // blocks in Spares_; 0 while MallocRing_ is null
-  static StaticDestructor StaticDestructor_;  // clears MallocRing_ and Spares_ at exit
+  static PoolRing* MallocRing_;               // released blocks; null until first use
+  static StaticDestructor StaticDestructor_;  // clears MallocRing_ at exit
 };
 
 template <typename T>
-RingBufferVoid* EntryPool<T>::MallocRing_ = nullptr;
-
-template <typename T>
-void* EntryPool<T>::Spares_[SPARE_CAPACITY] = {};
-
-template <typename T>
-size_t EntryPool<T>::SpareCount_ = 0;
+PoolRing* EntryPool<T>::MallocRing_ = nullptr;
 
 template <typename T>
 typename EntryPool<T>::StaticDestructor EntryPool<T>::StaticDestructor_;
@@ -81,12 +69,8 @@ void* EntryPool<T>::Allocate(size_t size, const char* kindName) {
   void* block = nullptr;
   {
     MutexLocker locker(PoolMutex());
-    if (SpareCount_ > 0) {
-      block = Spares_[--SpareCount_];
-    } else {
-      if (MallocRing_ == nullptr) MallocRing_ = new RingBufferVoid(true);
-      block = MallocRing_->pop();
-    }
+    if (MallocRing_ == nullptr) MallocRing_ = new PoolRing();
+    block = MallocRing_->take();
   }
   if (block == nullptr) block = malloc(sizeof(T));
   if (block == nullptr) throw std::bad_alloc();
@@ -99,11 +83,7 @@ void EntryPool<T>::Release(void* block) {
   {
     MutexLocker locker(PoolMutex());
     if (MallocRing_ != nullptr) {
-      if (SpareCount_ < SPARE_CAPACITY) {
-        Spares_[SpareCount_++] = block;
-      } else {
-        MallocRing_->push(block);
-      }
+      MallocRing_->give(block);
       return;
     }
   }
@@ -118,15 +98,11 @@ Mutex& EntryPool<T>::PoolMutex() {
 
 template <typename T>
 EntryPool<T>::StaticDestructor::~StaticDestructor() {
-  RingBufferVoid* doomed = nullptr;
-  void* spares[SPARE_CAPACITY];
-  size_t spareCount = 0;
+  PoolRing* doomed = nullptr;
   {
     MutexLocker locker(PoolMutex());
     doomed = MallocRing_;
     MallocRing_ = nullptr;
-    for (; SpareCount_ > 0; ++spareCount) spares[spareCount] = Spares_[--SpareCount_];
   }
   delete doomed;
-  for (size_t i = 0; i < spareCount; ++i) free(spares[i]);
 }
