@@ -23,9 +23,19 @@ unsigned BinaryLogWriter::write(const LogEntry* entry, const Unit* unit) {
   MutexLocker lock(writeMutex_);
   if (entry == nullptr || logStream_ == nullptr) return 0;
   if (debug_) writeDebugText(entry, unit);
-  const unsigned bytes = entry->write(timeBase_, *logStream_);
+  const unsigned bytes = isVersionWithoutFlag(entry) ? DirectoryEntry::WriteVersionRecord(*logStream_)
+                                                     : entry->write(timeBase_, *logStream_);
   if (debug_) logStream_->write("\n", 1);
   return bytes;
+}
+
+bool BinaryLogWriter::isVersionWithoutFlag(const LogEntry* entry) {
+  if (entry->getType() != LogEntry::DIRECTORY_LOG_ENTRY) return false;
+  const DirectoryEntry* directory = static_cast<const DirectoryEntry*>(entry);
+  const int version = directory->getVersion();
+  return directory->getDirectoryType() == DirectoryEntry::VERSION &&
+         version >= DirectoryEntry::MinimumLogVersion_ &&
+         version <= LogFormat::LAST_VERSION_WITHOUT_FLAG;
 }
 
 void BinaryLogWriter::resetTimeBase() {

@@ -23,6 +23,9 @@ public:
   virtual void resetTimeBase();
 
 private:
+  // A version record that a reader would take as a log without flag bits; it is written as the
+  // version the written records follow (DirectoryEntry::WrittenLogVersion) instead.
+  static bool isVersionWithoutFlag(const LogEntry* entry);
   // The debug text of one entry: its rendering and, for a data entry with a value, the access
   // record's and the value's binary types.
   void writeDebugText(const LogEntry* entry, const Unit* unit);

@@ -13,7 +13,7 @@
 #include "utils/CodedStr.h"
 
 const int DirectoryEntry::MinimumLogVersion_ = 3;
-int DirectoryEntry::CurrentLogVersion_ = 8;
+int DirectoryEntry::CurrentLogVersion_ = LogFormat::NEWEST_LOG_VERSION;
 
 FlexArray<ElementURI*>* DirectoryEntry::ElementStore_ = nullptr;
 DirectoryEntry::StaticDestructor DirectoryEntry::StaticDestructor_;
@@ -104,8 +104,13 @@ unsigned int DirectoryEntry::write(Timestamp& /*timeBase*/, OutStream& out) cons
   return static_cast<unsigned int>(total);
 }
 
+int DirectoryEntry::WrittenLogVersion() {
+  return CurrentLogVersion_ > LogFormat::LAST_VERSION_WITHOUT_FLAG ? CurrentLogVersion_
+                                                                   : LogFormat::NEWEST_LOG_VERSION;
+}
+
 unsigned DirectoryEntry::WriteVersionRecord(OutStream& out) {
-  const DirectoryEntry version(static_cast<unsigned short>(0));
+  const DirectoryEntry version(static_cast<unsigned short>(WrittenLogVersion()));
   Timestamp timeBase = Timestamp::NOT_SET_TIME;
   return version.write(timeBase, out);
 }

@@ -70,8 +70,12 @@ public:
   static DirectoryEntry* Read(const Timestamp& timeBase, InStream& in, unsigned short tag,
                               Logger& logger, bool& error);
 
-  // Writes the version record of the log version in effect, which opens every written log; the
-  // bytes written.
+  // The version that written logs declare: the version in effect, unless that is a version whose
+  // timestamp fields carry no flag bit; the writers always write the flag bit, so such a log is
+  // declared with the newest version instead (declaring 3 would make readers misread every time).
+  static int WrittenLogVersion();
+  // Writes the version record of WrittenLogVersion(), which opens every written log; the bytes
+  // written.
   static unsigned WriteVersionRecord(OutStream& out);
 
   // "ACCESSOR ", "ELEMENT ", "NAME ", "VERSION "; "(undefined)" for any other value.

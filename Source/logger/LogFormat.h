@@ -69,6 +69,8 @@ constexpr long long TIMESTAMP_FLAG_MASK = 1;
 constexpr unsigned TIMESTAMP_FLAG_SHIFT = 1;
 // Logs up to this version have no flag bit in the timestamp field.
 constexpr int LAST_VERSION_WITHOUT_FLAG = 3;
+// The newest log version: the layout every writer produces (timestamp fields with the flag bit).
+constexpr int NEWEST_LOG_VERSION = 8;
 constexpr unsigned MICROS_SHIFT = 20;
 constexpr unsigned MILLIS_SHIFT = 10;
 

@@ -105,6 +105,45 @@ TEST_F(BinaryLogWriterTest, HeaderCarriesTheVersionInEffect) {
   EXPECT_EQ(out.bytes(), "*v 0005\n");
 }
 
+// Records are always written with the timestamp flag bit; after a version-3 log (no flag bit) the
+// written log must not declare version 3, or a reader would misread every time in it.
+TEST_F(BinaryLogWriterTest, LogsAfterAVersionWithoutFlagBitsDeclareTheNewestVersion) {
+  DirectoryEntry::CurrentLogVersion_ = 3;
+  MemoryOutStream out;
+  BinaryLogWriter writer(out, true);
+  writer.writeHeader();
+  const DirectoryEntry passedOn(static_cast<unsigned short>(3));
+  EXPECT_EQ(writer.write(&passedOn, nullptr), 8u);
+  EventEntry start = cycleStart(CYCLE_TIME);
+  writer.write(&start, nullptr);
+  std::unique_ptr<DataEntry> data = depth(HALF_SECOND_LATER, 12.5);
+  writer.write(data.get(), nullptr);
+  EXPECT_EQ(out.bytes().substr(0, 16), "*v 0008\n*v 0008\n");
+
+  // Read back by a later run (which starts at the newest version), the times come back exactly.
+  DirectoryEntry::CurrentLogVersion_ = 8;
+  MemoryInStream in(out.bytes());
+  Timestamp timeBase = Timestamp::NOT_SET_TIME;
+  Timespan timeAdjust;
+  Logger logger("test");
+  bool error = false;
+  std::unique_ptr<LogEntry> entry;
+  for (int i = 0; i < 4; ++i) entry.reset(LogEntry::Read(timeBase, timeAdjust, in, logger, error));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(DirectoryEntry::CurrentLogVersion_, 8);
+  EXPECT_TRUE(entry->getTimestamp() == HALF_SECOND_LATER);
+}
+
+TEST_F(BinaryLogWriterTest, VersionRecordsWithFlagBitsPassUnchanged) {
+  DirectoryEntry::CurrentLogVersion_ = 5;
+  MemoryOutStream out;
+  BinaryLogWriter writer(out, false);
+  const DirectoryEntry passedOn(static_cast<unsigned short>(4));
+  writer.write(&passedOn, nullptr);
+  EXPECT_EQ(out.bytes(), "*v 0004\n");
+}
+
 TEST_F(BinaryLogWriterTest, NoHeaderWithoutAWritableStream) {
   BinaryLogWriter detached(true, false);
   EXPECT_EQ(detached.writeHeader(), 0u);
