@@ -25,6 +25,23 @@ InStream& FileInStream::read(char* buffer, size_t count) {
   return *this;
 }
 
+size_t FileInStream::readCompactField(unsigned char* bytes,
+                                      unsigned (*restLength)(unsigned char)) {
+  const Lock lock(fileMutex_);
+  if (file_ == nullptr) return 0;
+  lastRead_ = 0;
+  int c = std::getc(file_);
+  if (c != EOF) {
+    bytes[lastRead_++] = static_cast<unsigned char>(c);
+    const size_t length = 1 + restLength(bytes[0]);
+    while (lastRead_ < length && (c = std::getc(file_)) != EOF) {
+      bytes[lastRead_++] = static_cast<unsigned char>(c);
+    }
+  }
+  totalBytesRead_ += lastRead_;
+  return lastRead_;
+}
+
 bool FileInStream::eof() {
   const Lock lock(fileMutex_);
   return file_ == nullptr || std::feof(file_) != 0 || std::ferror(file_) != 0;

@@ -1,8 +1,8 @@
 // FileInStream: an InStream over a buffered stdio handle, the source of every log reader. The
 // buffering is the handle's own. Each file operation holds the stream's fileMutex_, so one stream
-// may be shared between threads operation by operation (the multi-byte encodings of InStream are
-// sequences of such operations and are not atomic). Without an open handle nothing is read, the
-// counts stay unchanged and eof() is true.
+// may be shared between threads operation by operation (a compact field is one such operation;
+// the other multi-byte encodings of InStream are sequences of them and are not atomic). Without an
+// open handle nothing is read, the counts stay unchanged and eof() is true.
 //
 // fileMutex_ is a plain std::mutex, not the system's error-checking Mutex: the decoders make
 // several operations per record, each taking the lock once, and the error-checking kind costs
@@ -46,6 +46,11 @@ public:
   // Points the stream at another open handle (null for none) under `name`, zeroing both byte
   // counts. A previous handle is closed first when the stream owned it and it is not `handle`.
   void setFile(FILE* handle, const char* name, bool autoClose = false);
+
+protected:
+  // The whole field under one lock, byte by byte with getc: the decoders read one or two compact
+  // fields per record, and a few getc cost less than one small fread.
+  size_t readCompactField(unsigned char* bytes, unsigned (*restLength)(unsigned char)) override;
 
 private:
   FILE* file_;            // the buffered handle, null when closed

@@ -7,9 +7,38 @@
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "the binary encodings copy the machine's own little-endian numbers");
 
+namespace {
+
+// Bytes after the first of a compact unsigned short: the form is told by the low two bits.
+unsigned UShortRestLength(unsigned char first) {
+  if ((first & 1) == 0) return 0;
+  return (first & 2) == 0 ? 1 : 2;
+}
+
+// Bytes after the first of a compact long long: one per one-bit below the first zero-bit, or the
+// whole 64-bit value after 0xFF.
+unsigned LongLongRestLength(unsigned char first) {
+  if (first == 0xFF) return 8;
+  unsigned rest = 0;
+  while (first & (1u << rest)) ++rest;
+  return rest;
+}
+
+}  // namespace
+
 bool InStream::readFull(void* bytes, size_t count) {
+  const size_t totalBefore = totalBytesRead_;
   read(static_cast<char*>(bytes), count);
-  return lastRead_ == count;
+  return lastRead_ == count && totalBytesRead_ - totalBefore == count;
+}
+
+size_t InStream::readCompactField(unsigned char* bytes, unsigned (*restLength)(unsigned char)) {
+  if (!readFull(bytes, 1)) return 0;
+  const unsigned rest = restLength(bytes[0]);
+  if (rest == 0) return 1;
+  read(reinterpret_cast<char*>(bytes + 1), rest);
+  lastRead_ += 1;
+  return lastRead_;
 }
 
 InStream& InStream::readLine(char* buf, unsigned bufSize) {
@@ -148,46 +177,31 @@ InStream& InStream::readUShortHex(unsigned short& value) {
 }
 
 InStream& InStream::readUShortCompact(unsigned short& value) {
-  unsigned char first;
-  if (!readFull(&first, 1)) return *this;
+  unsigned char bytes[3] = {};  // bytes that do not arrive decode as 0
+  if (readCompactField(bytes, UShortRestLength) == 0) return *this;
+  const unsigned first = bytes[0];
   if ((first & 1) == 0) {
-    value = first >> 1;
-    return *this;
+    value = static_cast<unsigned short>(first >> 1);
+  } else if ((first & 2) == 0) {
+    value = static_cast<unsigned short>((first | (bytes[1] << 8)) >> 2);
+  } else {
+    value = static_cast<unsigned short>(bytes[1] | (bytes[2] << 8));
   }
-  if ((first & 2) == 0) {
-    unsigned char second = 0;
-    read(reinterpret_cast<char*>(&second), 1);
-    lastRead_ += 1;
-    value = static_cast<unsigned short>((first | (second << 8)) >> 2);
-    return *this;
-  }
-  unsigned char word[2] = {0, 0};
-  read(reinterpret_cast<char*>(word), 2);
-  lastRead_ += 1;
-  value = static_cast<unsigned short>(word[0] | (word[1] << 8));
   return *this;
 }
 
 InStream& InStream::readLongLongCompact(long long& value) {
-  unsigned char first;
-  if (!readFull(&first, 1)) return *this;
-  if (first == 0xFF) {
-    uint64_t raw = 0;
-    read(reinterpret_cast<char*>(&raw), sizeof raw);
-    lastRead_ += 1;
+  unsigned char bytes[9] = {};  // bytes that do not arrive decode as 0
+  if (readCompactField(bytes, LongLongRestLength) == 0) return *this;
+  uint64_t raw = 0;
+  if (bytes[0] == 0xFF) {
+    std::memcpy(&raw, bytes + 1, sizeof raw);
     value = static_cast<long long>(raw);
     return *this;
   }
   // The length k is one more than the number of one-bits below the first zero-bit.
-  unsigned k = 1;
-  while (first & (1u << (k - 1))) ++k;
-  uint64_t raw = first;
-  if (k > 1) {
-    unsigned char rest[7] = {};
-    read(reinterpret_cast<char*>(rest), k - 1);
-    lastRead_ += 1;
-    for (unsigned i = 0; i < k - 1; ++i) raw |= static_cast<uint64_t>(rest[i]) << (8 * (i + 1));
-  }
+  const unsigned k = LongLongRestLength(bytes[0]) + 1;
+  std::memcpy(&raw, bytes, k);
   // 7k value bits above the prefix; shift them to the top and back to extend the sign.
   const unsigned unused = 64 - 7 * k;
   value = static_cast<long long>(static_cast<int64_t>((raw >> k) << unused) >> unused);

@@ -80,8 +80,15 @@ public:
   InStream& readLongLongCompact(long long& value);
 
 protected:
+  // Reads one field of a compact form into `bytes`: its first byte, then the `restLength(first)`
+  // bytes (at most 8) that follow. `bytesRead()` and the total count as for `read`; returns the
+  // bytes obtained, 0 when not even the first arrived. A step of its own so that a file stream
+  // can read a whole field under one lock (the decoders read one or two per record); this one
+  // makes two reads.
+  virtual size_t readCompactField(unsigned char* bytes, unsigned (*restLength)(unsigned char));
   // Reads exactly `count` bytes into `bytes`; false (with `bytesRead()` the bytes obtained) when
-  // fewer arrived.
+  // fewer arrived, or when the stream delivered nothing at all (an unreadable stream keeps its
+  // counts, so `bytesRead()` alone could still show a previous read of the same size).
   bool readFull(void* bytes, size_t count);
   // Reads `count` (at most 4) hexadecimal characters and returns their value.
   unsigned readHexDigits(unsigned count);

@@ -1,0 +1,142 @@
+// The compact forms through a file: FileInStream reads a whole compact field in one operation of
+// its own, which must decode, count and reach the end of the data exactly as the generic path
+// (checked here with an in-memory stream over the same bytes) for every form and every cut.
+// A closed stream keeps its counts and the target, even after a read of the same size.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "io/FileInStream.h"
+#include "support/MemoryStreams.h"
+#include "support/TempDir.h"
+
+using testing_support::FromHex;
+using testing_support::MemoryInStream;
+using testing_support::MemoryOutStream;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+enum class Form { USHORT, LONG_LONG };
+
+// The state of a stream after one compact read.
+struct Outcome {
+  long long value;
+  size_t bytesRead;
+  size_t total;
+  bool eof;
+};
+
+Outcome ReadOne(InStream& in, Form form) {
+  Outcome outcome{};
+  if (form == Form::USHORT) {
+    unsigned short value = 4321;  // stays when nothing arrives
+    in.readUShortCompact(value);
+    outcome.value = value;
+  } else {
+    long long value = -4321;
+    in.readLongLongCompact(value);
+    outcome.value = value;
+  }
+  outcome.bytesRead = in.bytesRead();
+  outcome.total = in.getTotalBytesRead();
+  outcome.eof = in.eof();
+  return outcome;
+}
+
+void ExpectSame(const Outcome& file, const Outcome& memory) {
+  EXPECT_EQ(file.value, memory.value);
+  EXPECT_EQ(file.bytesRead, memory.bytesRead);
+  EXPECT_EQ(file.total, memory.total);
+  EXPECT_EQ(file.eof, memory.eof);
+}
+
+class FileInStreamCompactTest : public ::testing::Test {
+protected:
+  // Reads `forms` one after the other from `bytes` through a file and from memory.
+  void expectSameReads(const std::string& bytes, const std::vector<Form>& forms) {
+    ASSERT_TRUE(WriteFile(path_, bytes));
+    FileInStream file(path_.c_str());
+    MemoryInStream memory(bytes);
+    for (size_t i = 0; i < forms.size(); ++i) {
+      SCOPED_TRACE("field " + std::to_string(i));
+      ExpectSame(ReadOne(file, forms[i]), ReadOne(memory, forms[i]));
+    }
+  }
+
+  TempDir dir_;
+  std::string path_ = dir_.file("compact.bin");
+};
+
+TEST_F(FileInStreamCompactTest, EveryFormInSequence) {
+  MemoryOutStream out;
+  std::vector<Form> forms;
+  for (unsigned value : {0u, 127u, 128u, 16383u, 16384u, 65535u}) {
+    out.writeUShortCompact(static_cast<unsigned short>(value));
+    forms.push_back(Form::USHORT);
+  }
+  for (int bits = 0; bits < 64; bits += 3) {
+    for (long long value : {(1LL << bits) - 1, -(1LL << bits), 1LL << bits}) {
+      out.writeLongLongCompact(value);
+      forms.push_back(Form::LONG_LONG);
+    }
+  }
+  forms.push_back(Form::LONG_LONG);  // at the end: nothing left
+  forms.push_back(Form::USHORT);
+  expectSameReads(out.bytes(), forms);
+}
+
+TEST_F(FileInStreamCompactTest, EveryCutOfEveryLength) {
+  const char* fields[] = {"FE", "01 02", "03 FF FF", "7E", "01 01", "F7 FF FF 7F", "0F 00 00 00 01",
+                          "7F FF FF FF FF FF FF 7F", "FF 00 00 00 00 00 00 80 00"};
+  for (const char* field : fields) {
+    const std::string bytes = FromHex(field);
+    for (Form form : {Form::USHORT, Form::LONG_LONG}) {
+      for (size_t length = 0; length <= bytes.size(); ++length) {
+        SCOPED_TRACE(std::string(field) + " cut to " + std::to_string(length) +
+                     (form == Form::USHORT ? " as unsigned short" : " as long long"));
+        expectSameReads(bytes.substr(0, length), {form, form});
+      }
+    }
+  }
+}
+
+TEST_F(FileInStreamCompactTest, ClosedStreamKeepsCountsAndTargets) {
+  ASSERT_TRUE(WriteFile(path_, FromHex("02 7E 01 02 03 04")));
+  FileInStream in(path_.c_str());
+  unsigned short tag = 0;
+  in.readUShortCompact(tag);
+  ASSERT_EQ(tag, 1);
+  in.close();
+  // The last read delivered one byte, as much as each of these asks for first.
+  unsigned short kept = 77;
+  long long keptLong = 78;
+  unsigned char keptChar = 79;
+  in.readUShortCompact(kept).readLongLongCompact(keptLong).readChar(keptChar);
+  EXPECT_EQ(kept, 77);
+  EXPECT_EQ(keptLong, 78);
+  EXPECT_EQ(keptChar, 79);
+  EXPECT_EQ(in.bytesRead(), 1u);
+  EXPECT_EQ(in.getTotalBytesRead(), 1u);
+  EXPECT_TRUE(in.eof());
+}
+
+TEST(InStreamUnreadableTest, ReadOfTheLastReadSizeLeavesTheTarget) {
+  MemoryInStream in(FromHex("01 02 03 04 05 06 07 08"));
+  int first = 0;
+  in.readInt(first);
+  ASSERT_EQ(in.bytesRead(), 4u);
+  in.setReadable(false);
+  int kept = 5;
+  float keptFloat = 2.5f;
+  in.readInt(kept).readFloat(keptFloat);
+  EXPECT_EQ(kept, 5);
+  EXPECT_EQ(keptFloat, 2.5f);
+  EXPECT_EQ(in.bytesRead(), 4u);  // the counts stay as they were
+  EXPECT_EQ(in.getTotalBytesRead(), 4u);
+}
+
+}  // namespace
