@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -78,11 +79,14 @@ TEST_F(FileInStreamCompactTest, EveryFormInSequence) {
     out.writeUShortCompact(static_cast<unsigned short>(value));
     forms.push_back(Form::USHORT);
   }
-  for (int bits = 0; bits < 64; bits += 3) {
-    for (long long value : {(1LL << bits) - 1, -(1LL << bits), 1LL << bits}) {
-      out.writeLongLongCompact(value);
-      forms.push_back(Form::LONG_LONG);
-    }
+  std::vector<long long> values = {std::numeric_limits<long long>::min(),
+                                   std::numeric_limits<long long>::max()};
+  for (int bits = 0; bits < 63; bits += 3) {
+    for (long long value : {(1LL << bits) - 1, -(1LL << bits), 1LL << bits}) values.push_back(value);
+  }
+  for (long long value : values) {
+    out.writeLongLongCompact(value);
+    forms.push_back(Form::LONG_LONG);
   }
   forms.push_back(Form::LONG_LONG);  // at the end: nothing left
   forms.push_back(Form::USHORT);
