@@ -82,7 +82,9 @@ TEST_F(FileInStreamCompactTest, EveryFormInSequence) {
   std::vector<long long> values = {std::numeric_limits<long long>::min(),
                                    std::numeric_limits<long long>::max()};
   for (int bits = 0; bits < 63; bits += 3) {
-    for (long long value : {(1LL << bits) - 1, -(1LL << bits), 1LL << bits}) values.push_back(value);
+    for (long long value : {(1LL << bits) - 1, -(1LL << bits), 1LL << bits}) {
+      values.push_back(value);
+    }
   }
   for (long long value : values) {
     out.writeLongLongCompact(value);
