@@ -78,7 +78,7 @@ uint64_t RoundedFraction(int64_t micros, int decimals) {
   float value = float(micros) / 1000000.0f;
   int exponent = 0;
   float mantissa = std::frexp(value, &exponent);       // value = mantissa * 2^exponent
-  uint64_t bits = uint64_t(mantissa * 16777216.0f);    // the 24-bit significand, times 2^24
+  uint64_t bits = uint64_t(mantissa * 16777216.0f);    // mantissa * 2^24: the 24-bit significand
   int shift = 24 - exponent;                           // value = bits / 2^shift, shift >= 24
   uint64_t scaled = bits * POW10[decimals];            // below 2^44
   uint64_t whole = scaled >> shift;
