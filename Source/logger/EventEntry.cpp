@@ -13,6 +13,7 @@
 #include "logger/EntryPool.h"
 #include "logger/LogFormat.h"
 #include "utils/CodedStr.h"
+#include "utils/FixedText.h"
 
 namespace {
 
@@ -52,10 +53,7 @@ Str Join(std::initializer_list<Piece> pieces) {
 
 // "%.*f" of the value, as Str::intoString makes it, into `buffer`; returns the text length.
 size_t FormatFixed(double value, int decimals, char (&buffer)[NUMBER_TEXT_BUFFER]) {
-  int printed = snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  if (printed < 0) return 0;
-  size_t length = static_cast<size_t>(printed);
-  return length < sizeof buffer ? length : sizeof buffer - 1;
+  return FixedText::Format(value, static_cast<unsigned>(decimals), buffer, sizeof buffer);
 }
 
 bool ReadByte(InStream& in, unsigned char& value) { return in.readChar(value).bytesRead() == 1; }

@@ -13,6 +13,7 @@
 #include "logger/EntryPool.h"
 #include "logger/LogFormat.h"
 #include "utils/CodedStr.h"
+#include "utils/FixedText.h"
 
 const char SyslogEntry::GPS_FIX_PREFIX[] = "GPS fix at: ";
 
@@ -181,9 +182,8 @@ Str SyslogEntry::toString(const Unit*) const {
   size_t timeLength =
       static_cast<size_t>(timestamp_.toString(timeText, TIME_TEXT_BUFFER, DECIMALS));
   char secondsText[SECONDS_TEXT_BUFFER];
-  int printed = snprintf(secondsText, sizeof secondsText, "%.*f", DECIMALS, timestamp_.asDouble());
-  size_t secondsLength = printed < 0 ? 0 : static_cast<size_t>(printed);
-  if (secondsLength >= sizeof secondsText) secondsLength = sizeof secondsText - 1;
+  const size_t secondsLength =
+      FixedText::Format(timestamp_.asDouble(), DECIMALS, secondsText, sizeof secondsText);
   const char* severityName = Syslog::SeverityToString(severity_);
   size_t severityLength = strlen(severityName);
 
