@@ -59,8 +59,9 @@ void LogEngine::processEntry(LogEntry* thisEntry) {
 }
 
 void LogEngine::processQueue(const Timespan& timeout) {
-  const Timestamp start = Timestamp::Now();
   const bool limited = timeout != Timespan::ZERO_TIMESPAN;
+  // The clock matters only for a time limit; the reader drains without one after every record.
+  const Timestamp start = limited ? Timestamp::Now() : Timestamp::EPOCH_START_TIME;
   while (!queue_.isEmpty()) {
     if (limited && !(Timestamp::Now() - start < timeout)) break;
     LogEntry* entry = queue_.pop();
