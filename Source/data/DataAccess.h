@@ -10,9 +10,9 @@
 #pragma once
 
 #include "data/DataAccessor.h"
-#include "logger/Logger.h"
+#include "dispatch/Logger.h"
 #include "units/BinaryDataType.h"
-#include "utils/CodedStr.h"
+#include "io/CodedStr.h"
 #include "utils/Str.h"
 
 class InStream;

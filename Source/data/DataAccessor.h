@@ -5,7 +5,7 @@
 // strategies with their texts.
 #pragma once
 
-#include "logger/Logger.h"
+#include "dispatch/Logger.h"
 
 class Component;
 class DataAccess;

@@ -16,7 +16,7 @@
 #include "data/BlobType.h"
 #include "units/BinaryDataType.h"
 #include "units/Unit.h"
-#include "utils/CodedStr.h"
+#include "io/CodedStr.h"
 #include "utils/Str.h"
 
 class InStream;

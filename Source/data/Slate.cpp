@@ -4,9 +4,9 @@
 #include "data/DataValue.h"
 #include "data/ElementURI.h"
 #include "data/SimpleDataElement.h"
-#include "logger/DirectoryEntry.h"
-#include "logger/LogWriter.h"
-#include "logger/Logger.h"
+#include "format/DirectoryEntry.h"
+#include "dispatch/LogWriter.h"
+#include "dispatch/Logger.h"
 #include "units/Unit.h"
 #include "utils/Mutex.h"
 

@@ -14,7 +14,7 @@
 // always locked in the order element, access, name.
 #pragma once
 
-#include "utils/CodedStr.h"
+#include "io/CodedStr.h"
 #include "utils/FastMap.h"
 #include "utils/FlexArray.h"
 #include "utils/Str.h"

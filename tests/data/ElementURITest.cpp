@@ -15,7 +15,7 @@
 #include "support/MemoryStreams.h"
 #include "units/UnitRegistry.h"
 #include "units/Units.h"
-#include "utils/CodedStr.h"
+#include "io/CodedStr.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "data/SimpleDataElement.h"
 #include "data/Slate.h"
 #include "data/UniversalURI.h"
-#include "logger/DirectoryEntry.h"
-#include "logger/LogQueue.h"
-#include "logger/LogWriter.h"
-#include "logger/Logger.h"
+#include "format/DirectoryEntry.h"
+#include "dispatch/LogQueue.h"
+#include "dispatch/LogWriter.h"
+#include "dispatch/Logger.h"
 #include "support/MemoryStreams.h"
 #include "units/Units.h"
-#include "utils/CodedStr.h"
+#include "io/CodedStr.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include "data/DataAccess.h"
 #include "data/ElementURI.h"
-#include "logger/DataEntry.h"
-#include "logger/DirectoryEntry.h"
-#include "logger/EventEntry.h"
-#include "logger/SyslogEntry.h"
+#include "format/DataEntry.h"
+#include "format/DirectoryEntry.h"
+#include "format/EventEntry.h"
+#include "format/SyslogEntry.h"
 #include "units/Units.h"
-#include "utils/CodedStr.h"
+#include "io/CodedStr.h"
 
 namespace testing_support {
 

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "logger/LogEntry.h"
-#include "logger/LogWriter.h"
-#include "logger/Logger.h"
-#include "logger/Syslog.h"
+#include "format/LogEntry.h"
+#include "dispatch/LogWriter.h"
+#include "dispatch/Logger.h"
+#include "dispatch/Syslog.h"
 #include "support/MemoryStreams.h"
 #include "utils/Timestamp.h"
 

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "logger/LogEntry.h"
-#include "logger/LogQueue.h"
-#include "logger/SyslogEntry.h"
-#include "utils/CodedStr.h"
+#include "format/LogEntry.h"
+#include "dispatch/LogQueue.h"
+#include "format/SyslogEntry.h"
+#include "io/CodedStr.h"
 
 namespace testing_support {
 

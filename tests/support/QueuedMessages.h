@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "logger/Syslog.h"
+#include "dispatch/Syslog.h"
 
 namespace testing_support {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "io/OutStream.h"
-#include "logger/LogWriter.h"
+#include "dispatch/LogWriter.h"
 
 namespace testing_support {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "io/OutStream.h"
-#include "logger/LogEntry.h"
+#include "format/LogEntry.h"
 #include "utils/Str.h"
 
 namespace testing_support {

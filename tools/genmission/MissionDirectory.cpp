@@ -6,10 +6,10 @@
 #include "data/ElementURI.h"
 #include "data/StrValue.h"
 #include "data/UniversalURI.h"
-#include "logger/BinaryLogWriter.h"
-#include "logger/DirectoryEntry.h"
+#include "format/BinaryLogWriter.h"
+#include "format/DirectoryEntry.h"
 #include "units/Units.h"
-#include "utils/CodedStr.h"
+#include "io/CodedStr.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "data/DataAccessor.h"
-#include "logger/Logger.h"
+#include "dispatch/Logger.h"
 #include "units/BinaryDataType.h"
 
 class BinaryLogWriter;

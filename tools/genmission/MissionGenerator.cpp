@@ -8,11 +8,11 @@
 #include "data/DataValue.h"
 #include "data/UniversalURI.h"
 #include "io/FileOutStream.h"
-#include "logger/BinaryLogWriter.h"
-#include "logger/DataEntry.h"
-#include "logger/SyslogEntry.h"
+#include "format/BinaryLogWriter.h"
+#include "format/DataEntry.h"
+#include "format/SyslogEntry.h"
 #include "units/Units.h"
-#include "utils/CodedStr.h"
+#include "io/CodedStr.h"
 #include "utils/Timestamp.h"
 
 namespace {

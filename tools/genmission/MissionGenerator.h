@@ -31,9 +31,9 @@
 #include "genmission/MissionOptions.h"
 #include "genmission/MissionRandom.h"
 #include "genmission/MissionTrack.h"
-#include "logger/EventEntry.h"
-#include "logger/FailureMode.h"
-#include "logger/Syslog.h"
+#include "format/EventEntry.h"
+#include "format/FailureMode.h"
+#include "dispatch/Syslog.h"
 #include "utils/Str.h"
 
 class BinaryLogWriter;

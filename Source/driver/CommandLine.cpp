@@ -1,0 +1,222 @@
+#include "driver/CommandLine.h"
+
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "format/DirectoryEntry.h"
+
+namespace {
+
+const char* const USAGE_TEXT =
+    "Usage: krovnal [options] [slatefile[(\\n|;)slatefile]...] "
+    "[outputName [approxError] [(unit)]]...\n"
+    "    option -a Slate output written to \"[slateFile].asc\"\n"
+    "    option -b Binary output written to \"[slateFile].bin\"\n"
+    "    option -c CSV table output written to \"[slateFile].csv\"\n"
+    "    option -C kml color: followed by 4 hex bytes indicating alpha, blue, green, and red\n"
+    "    option -d Directory output written to \"[slateFile].dir\"\n"
+    "    option -e Output until the end time that follows YYYY-MM-DDTHH:MM:SS.SS\n"
+    "    option -h Hide units in text outputs\n"
+    "    option -H HDF5 output written to \"[slateFile].h5\"\n"
+    "    option -i Interpolate tabular outputs (CSV, TSV, NetCDF)\n"
+    "    option -j (for small logs only) JSON output written to \"[slateFile].js\"\n"
+    "    option -J (for small logs only) formatted JSON written to \"[slateFile].js\"\n"
+    "    option -k KML+KMZ output written to \"[slateFile].km(lz)\"\n"
+    "    option -K KML output (2D, minimal syslog, no timestamps) written to \"[slateFile].kml\"\n"
+    "    option -l Syslog output written to \"[slateFile].log\"\n"
+    "    option -L Use local time only -- no GPS correction\n"
+    "    option -m Matlab output written to \"[slateFile].mat\"\n"
+    "    option -n NetCDF v3 single table output written to \"[slateFile].nc\"\n"
+    "    option -N NetCDF v4 output written to \"[slateFile].nc4\n"
+    "    option -o Output to the filename that follows (\"stdout\" is ok)\n"
+    "    option -O Output filename should not have dates appended\n"
+    "    option* -p Output from universals and variables with the parent component that follows\n"
+    "    option* -P Priority alias for \"[slateFile]\" (A[ny], C[ourier], E[xpress], P[riority], "
+    "or N[ormal])\n"
+    "    option -q Quiet output -- suppress informational messages\n"
+    "    option -r Output while the MissionComponent that follows is running.\n"
+    "    option -s Output from the start time that follows YYYY-MM-DDTHH:MM:SS.SS\n"
+    "    option -S Syslog severities: x=none,d>=debug,i>=info,e>=err,m>=imp,f>=fault,c=crit\n"
+    "    option -u Units in separate columns in CSV or TSV outputs\n"
+    "    option -v specify vehicle name for KML/KMZ output\n"
+    "    option -y Link file with dates to symlink without dates\n"
+    "    No option: Slate & Syslog outputs generated\n"
+    "    For either -c or -t, must specify slate file and outputNames\n"
+    "    * option may be repeated\n";
+
+const char* const STDOUT_NAME = "stdout";
+
+// The letters that take the next unvisited argument as their value.
+bool TakesValue(char letter) { return letter != 0 && std::strchr("CeopPrsSv", letter) != nullptr; }
+
+// The longest leading decimal number of `text` (0 when there is none) in single precision; values
+// beyond the single-precision range become infinite rather than undefined.
+float ReadError(const char* text) {
+  double value = std::strtod(text, nullptr);
+  if (value > FLT_MAX) return HUGE_VALF;
+  if (value < -FLT_MAX) return -HUGE_VALF;
+  return static_cast<float>(value);
+}
+
+}  // namespace
+
+bool is_var(const char* text) {
+  unsigned char first = static_cast<unsigned char>(text[0]);
+  return (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+}
+
+CommandLine::Outcome CommandLine::Parse(int argc, char** argv, RunPlan& plan) {
+  if (argc <= 1) return NO_ARGUMENTS;
+  std::vector<char*> positional;
+  for (int i = 1; i < argc;) {
+    if (argv[i][0] == '-') {
+      i = ScanOptionGroup(argc, argv, i, plan);
+    } else {
+      positional.push_back(argv[i]);
+      ++i;
+    }
+  }
+  if (!positional.empty()) {
+    plan.inputSet = true;
+    plan.inputFilenames = positional[0];
+    BindVariables(static_cast<int>(positional.size()) - 1, positional.data() + 1, plan);
+  }
+  if (plan.lacksOutputName()) return NEEDS_OUTPUT_NAME;
+  plan.complete();
+  if (plan.hasClashingFiles()) return FILES_CLASH;
+  return PLANNED;
+}
+
+void CommandLine::PrintUsage(FILE* out) {
+  std::fprintf(out, "krovnal version %d, can handle slate versions %d to %d\n",
+               DirectoryEntry::CurrentLogVersion_, DirectoryEntry::MinimumLogVersion_,
+               DirectoryEntry::CurrentLogVersion_);
+  std::fputs(USAGE_TEXT, out);
+}
+
+// Applies the letters of the group at `groupIndex`, handing each value-taking letter the next
+// unvisited argument (none when they are used up). Returns the index of the next argument to visit.
+int CommandLine::ScanOptionGroup(int argc, char** argv, int groupIndex, RunPlan& plan) {
+  int next = groupIndex + 1;
+  for (const char* letter = argv[groupIndex] + 1; *letter != 0; ++letter) {
+    const char* value = nullptr;
+    if (TakesValue(*letter) && next < argc) value = argv[next++];
+    ApplyLetter(*letter, value, plan);
+  }
+  return next;
+}
+
+// `value` is null for letters without a value and when no argument was left for one.
+void CommandLine::ApplyLetter(char letter, const char* value, RunPlan& plan) {
+  switch (letter) {
+    case 'a': plan.doAsc = true; return;
+    case 'b': plan.doBin = true; return;
+    case 'c': plan.doCsv = true; return;
+    case 'd': plan.doDir = true; return;
+    case 'h': plan.hideUnits = true; return;
+    case 'H': plan.doHDF5 = true; return;
+    case 'i': plan.doInterp = true; return;
+    case 'j': plan.doJson = true; return;
+    case 'J': plan.doJson = plan.doJsonFmt = true; return;
+    case 'k': plan.doKml = true; return;
+    case 'K': plan.doKmlSimple = true; return;
+    case 'l': plan.doSyslog = true; return;
+    case 'L': plan.doLocalTime = true; return;
+    case 'm': plan.doMatlab = true; return;
+    case 'n': plan.doNetCdfTable = true; return;
+    case 'N': plan.doNetCdf = true; return;
+    case 'O': plan.doDateInName = false; return;
+    case 'q': plan.quiet = true; return;
+    case 'y': plan.doSymlink = true; return;
+    case 'o':
+      plan.toOutput = true;
+      if (value == nullptr) return;
+      plan.outputName = value;
+      if (std::strcmp(value, STDOUT_NAME) == 0) plan.toStdOut = true;
+      return;
+    case 'S':
+      if (value == nullptr) {
+        // A trailing -S extends the KML threshold to the other two.
+        plan.syslogSeverity = plan.kmlSimpleSeverity = plan.kmlSeverity;
+      } else {
+        plan.syslogSeverity = plan.kmlSeverity = plan.kmlSimpleSeverity =
+            SeverityFromLetter(value[0]);
+      }
+      return;
+    default: break;
+  }
+  if (value == nullptr) return;
+  switch (letter) {
+    case 'C': plan.color = value; plan.hasColor = true; return;
+    case 'e': plan.endTime = Timestamp(value); return;
+    case 's': plan.startTime = Timestamp(value); return;
+    case 'p': plan.parentList.push(value); return;
+    case 'P': ApplyPriority(value, plan); return;
+    case 'r': plan.whileRunningName = value; return;
+    case 'v': plan.vehicleName = value; return;
+    default: return;  // unknown letters are ignored
+  }
+}
+
+// Appends the log service stems a priority letter stands for (none for an unknown letter).
+void CommandLine::ApplyPriority(const char* value, RunPlan& plan) {
+  static const char* const COURIER = "Courier";
+  static const char* const EXPRESS = "Express";
+  static const char* const PRIORITY = "Priority";
+  static const char* const NORMAL = "Normal";
+  std::vector<const char*>& list = plan.priorityList;
+  switch (std::tolower(static_cast<unsigned char>(value[0]))) {
+    case 'a': list.insert(list.end(), {COURIER, EXPRESS, PRIORITY, NORMAL}); break;
+    case 'c': list.push_back(COURIER); break;
+    case 'e': list.push_back(EXPRESS); break;
+    case 'p': list.push_back(PRIORITY); break;
+    case 'n': list.push_back(NORMAL); break;
+    default: break;
+  }
+  plan.priorityListSet = true;
+}
+
+Syslog::Severity CommandLine::SeverityFromLetter(char letter) {
+  switch (letter) {
+    case 'd': return Syslog::DEBUG;
+    case 'i': return Syslog::INFO;
+    case 'e': return Syslog::ERROR;
+    case 'm': return Syslog::IMPORTANT;
+    case 'f': return Syslog::FAULT;
+    case 'c': return Syslog::CRITICAL;
+    default: return Syslog::NONE;  // "x" and any other letter
+  }
+}
+
+// Walks the positional arguments after the input: a name opens the next variable, "(unit)" sets
+// its unit and a number its approximation error. Anything before the first name is ignored.
+void CommandLine::BindVariables(int count, char** positional, RunPlan& plan) {
+  int current = -1;
+  for (int i = 0; i < count; ++i) {
+    const char* argument = positional[i];
+    if (is_var(argument)) {
+      plan.varList.push(argument);
+      plan.unitList.push(nullptr);
+      plan.approxErrors.push_back(NAN);
+      ++current;
+    } else if (current < 0) {
+      continue;
+    } else if (argument[0] == '(') {
+      const char* unit = argument + 1;
+      const char* close = std::strchr(unit, ')');
+      plan.unitList.set(current, unit, close != nullptr ? close - unit : std::strlen(unit));
+    } else {
+      float error = ReadError(argument);
+      if (error == 0) {
+        plan.approxErrors[current] = NAN;  // an error of 0 means no approximation
+      } else {
+        plan.approxErrors[current] = error;
+        ++plan.approxCount;
+      }
+    }
+  }
+}

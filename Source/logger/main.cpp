@@ -1,3 +1,0 @@
-#include "logger/Krovnal.h"
-
-int main(int argc, char** argv) { return Krovnal::Run(argc, argv); }
