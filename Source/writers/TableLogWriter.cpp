@@ -47,7 +47,7 @@ TableLogWriter::TableLogWriter(LogWriter* outputTo, int varCount, char** varList
       slateElementURICount_(0), rowsAtCycleStarts_(false),
       maxPendingRows_(outputTo != nullptr ? FORWARDER_MAX_ROWS : RENDERER_MAX_ROWS),
       readerColumn_(static_cast<size_t>(varCount_), 0),
-      pendingCells_(static_cast<size_t>(varCount_), 0), completeRow_(-1) {
+      pendingCells_(static_cast<size_t>(varCount_), 0) {
   if (outputTo_ != nullptr) outputTo_->addParent();
   TableLogWriter::resetInputs();
 }
@@ -91,7 +91,7 @@ unsigned TableLogWriter::writeAllInterpolated() {
   if (!interpolate_) return 0;
   unsigned bytes = 0;
   while (!interpBuffer_.empty()) bytes += writeDataEntryRow();
-  completeRow_ = -1;
+  completeTimes_.clear();
   return bytes;
 }
 
@@ -225,21 +225,20 @@ unsigned TableLogWriter::writeInterpolated(const LogEntry* entry, int column) {
   const Timestamp t = entry->getTimestamp() < lastTime_ ? lastTime_ : entry->getTimestamp();
   const int k = findRow(t);
   if (k < 0) return 0;
-  int complete = -1;
+  Row& row = *interpBuffer_[static_cast<size_t>(k)];
   if (column >= 0) {
-    complete = fileCell(static_cast<const DataEntry*>(entry), k, column);
+    fileCell(static_cast<const DataEntry*>(entry), k, column);
   } else {
-    Row& row = *interpBuffer_[static_cast<size_t>(k)];
     delete row.syslog;
     row.syslog = new SyslogEntry(*static_cast<const SyslogEntry*>(entry));
   }
-  // The newest complete row up to k: rows complete only by what this entry filled in, apart
-  // from a complete row that an older row was inserted in front of (completeRow_).
-  if (completeRow_ >= 0 && completeRow_ <= k) complete = std::max(complete, completeRow_);
-  if (complete < 1) return 0;
+  // The rows before the newest complete row up to row k are written.
+  const int complete = newestCompleteRow(row.time);
   unsigned bytes = 0;
   for (int i = 0; i < complete; ++i) bytes += writeDataEntryRow();
-  completeRow_ = -1;
+  while (!completeTimes_.empty() && completeTimes_.front() < interpBuffer_.front()->time) {
+    completeTimes_.pop_front();
+  }
   return bytes;
 }
 
@@ -256,27 +255,34 @@ int TableLogWriter::findRow(const Timestamp& t) {
   }
   if (count >= maxPendingRows_) return -1;
   interpBuffer_.insert(interpBuffer_.begin() + static_cast<std::ptrdiff_t>(index), newRow(t));
-  const int at = static_cast<int>(index);
-  if (completeRow_ >= at) {
-    ++completeRow_;
-  } else if (at == 0 && count > 0 && isComplete(*interpBuffer_[1])) {
-    completeRow_ = 1;  // the complete oldest row moved behind the new one
-  }
-  return at;
+  return static_cast<int>(index);
 }
 
-int TableLogWriter::fileCell(const DataEntry* entry, int k, int column) {
+int TableLogWriter::newestCompleteRow(const Timestamp& limit) const {
+  // Complete rows are few: the oldest row once rows were written, and rows that older entries
+  // were placed in front of.
+  for (auto time = completeTimes_.rbegin(); time != completeTimes_.rend(); ++time) {
+    if (limit < *time) continue;
+    if (!(interpBuffer_.front()->time < *time)) return -1;  // the oldest row alone
+    const auto row = std::lower_bound(
+        interpBuffer_.begin(), interpBuffer_.end(), *time,
+        [](const Row* pending, const Timestamp& t) { return pending->time < t; });
+    return static_cast<int>(row - interpBuffer_.begin());
+  }
+  return -1;
+}
+
+void TableLogWriter::fileCell(const DataEntry* entry, int k, int column) {
   Row& row = *interpBuffer_[static_cast<size_t>(k)];
   setCell(row, column, new DataEntry(entry));
-  int complete = isComplete(row) ? k : -1;
   // A column without another pending cell has no earlier value to interpolate from.
-  if (pendingCells_[static_cast<size_t>(column)] < 2) return complete;
+  if (pendingCells_[static_cast<size_t>(column)] < 2) return;
   int j = k - 1;
   while (j >= 0 && interpBuffer_[static_cast<size_t>(j)]->cells[static_cast<size_t>(column)] ==
                        nullptr) {
     --j;
   }
-  if (j < 0) return complete;
+  if (j < 0) return;
   const DataEntry* earlier = interpBuffer_[static_cast<size_t>(j)]->cells[static_cast<size_t>(column)];
   const bool written = entry->isDataWrite();
   for (int m = j + 1; m < k; ++m) {
@@ -289,9 +295,7 @@ int TableLogWriter::fileCell(const DataEntry* entry, int k, int column) {
       cell = NanDataEntry(between.time, entry);
     }
     setCell(between, column, cell);
-    if (isComplete(between)) complete = std::max(complete, m);
   }
-  return complete;
 }
 
 void TableLogWriter::setCell(Row& row, int column, DataEntry* cell) {
@@ -301,8 +305,15 @@ void TableLogWriter::setCell(Row& row, int column, DataEntry* cell) {
   } else {
     ++row.present;
     ++pendingCells_[static_cast<size_t>(column)];
+    if (isComplete(row)) markComplete(row.time);
   }
   slot = cell;
+}
+
+void TableLogWriter::markComplete(const Timestamp& time) {
+  auto at = completeTimes_.end();
+  while (at != completeTimes_.begin() && time < *(at - 1)) --at;
+  completeTimes_.insert(at, time);
 }
 
 bool TableLogWriter::isComplete(const Row& row) const {

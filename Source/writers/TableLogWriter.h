@@ -113,9 +113,14 @@ private:
   // -1 when a new row is needed and the buffer is full (the entry is dropped).
   int findRow(const Timestamp& t);
   // Sets cell (`k`, `column`) to a copy of `entry` and fills the rows between the column's
-  // previous cell and k; the index of the newest row that became complete, or -1.
-  int fileCell(const DataEntry* entry, int k, int column);
+  // previous cell and k.
+  void fileCell(const DataEntry* entry, int k, int column);
+  // Stores a cell, replacing the one there; notes the row when that completes it.
   void setCell(Row& row, int column, DataEntry* cell);
+  void markComplete(const Timestamp& time);
+  // The index of the newest complete row whose time is not after `limit`, when it is not the
+  // oldest row; -1 otherwise.
+  int newestCompleteRow(const Timestamp& limit) const;
   bool isComplete(const Row& row) const;
   // Writes the oldest pending row and removes it.
   unsigned writeDataEntryRow();
@@ -148,6 +153,6 @@ private:
   unsigned maxPendingRows_;        // rows the buffer may hold
   std::vector<char> readerColumn_;  // per column, set for reader columns (the first 16384 only)
   std::vector<int> pendingCells_;  // per column the cells in the pending rows
-  int completeRow_;                // index of a complete pending row other than the oldest, or -1
+  std::deque<Timestamp> completeTimes_;  // times of the complete pending rows, ascending
   std::vector<Row*> spareRows_;    // written rows kept for reuse
 };
