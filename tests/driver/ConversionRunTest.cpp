@@ -47,7 +47,12 @@ const RefusalRow REFUSAL_ROWS[] = {
     {{"-a", "x", "depth", "(m)"}, nullptr},
     {{"-l", "x", "depth", "0.5"}, nullptr},
     {{"-d", "x", "depth", "0.5"}, nullptr},
-    {{"-c", "x"}, "Output option -c is not available in this version.\n"},
+    {{"-c", "x"}, nullptr},
+    {{"-ci", "x", "depth", "(cm)"}, nullptr},
+    // Approximation errors thin the text, binary and CSV outputs.
+    {{"x", "depth", "0.5"}, nullptr},
+    {{"-b", "x", "depth", "1e-3"}, nullptr},
+    {{"-c", "x", "depth", "0.5"}, nullptr},
     {{"-H", "x"}, "Output option -H is not available in this version.\n"},
     {{"-Hm", "x"}, "Output option -m is not available in this version.\n"},
     {{"-j", "x"}, "Output option -j is not available in this version.\n"},
@@ -57,10 +62,8 @@ const RefusalRow REFUSAL_ROWS[] = {
     {{"-n", "x"}, "Output option -n is not available in this version.\n"},
     {{"-N", "x"}, "Output option -N is not available in this version.\n"},
     // The first unavailable one in the order the outputs are made.
-    {{"-Nnc", "x"}, "Output option -c is not available in this version.\n"},
-    {{"x", "depth", "0.5"}, "Approximation errors are not available in this version.\n"},
-    {{"-b", "x", "depth", "1e-3"}, "Approximation errors are not available in this version.\n"},
-    {{"-c", "x", "depth", "0.5"}, "Output option -c is not available in this version.\n"},
+    {{"-Nnc", "x"}, "Output option -n is not available in this version.\n"},
+    {{"-c", "x", "depth", "0.5", "-H"}, "Output option -H is not available in this version.\n"},
 };
 
 TEST(ConversionRunRefusalTest, RefusesOutputsWithoutAWriterYet) {
