@@ -138,6 +138,17 @@ std::vector<double> NetCdfFile::values(const std::string& name) const {
   return values;
 }
 
+std::string NetCdfFile::rawValues(const std::string& name) const {
+  const int id = varId(name);
+  nc_type type = NC_NAT;
+  size_t size = 0;
+  if (id < 0 || nc_inq_vartype(id_, id, &type) != NC_NOERR) return "";
+  if (type == NC_STRING || nc_inq_type(id_, type, nullptr, &size) != NC_NOERR) return "";
+  std::string bytes(ValueCount(id_, id) * size, '\0');
+  if (bytes.empty() || nc_get_var(id_, id, &bytes[0]) != NC_NOERR) return "";
+  return bytes;
+}
+
 std::string NetCdfFile::text(const std::string& name) const {
   const int id = varId(name);
   if (id < 0) return "";

@@ -37,6 +37,8 @@ public:
   std::vector<std::string> varDims(const std::string& name) const;
   // Every value of a numeric variable, read as doubles in row-major order.
   std::vector<double> values(const std::string& name) const;
+  // Every value of a variable as the bytes of its type in memory, for exact comparisons.
+  std::string rawValues(const std::string& name) const;
   // The characters of a text variable.
   std::string text(const std::string& name) const;
   // Every value of a string variable.
