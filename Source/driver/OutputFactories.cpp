@@ -10,6 +10,7 @@
 #include "format/LogEntry.h"
 #include "writers/FileLogWriter.h"
 #include "writers/FilterLogWriter.h"
+#include "writers/NetCdfLogWriter.h"
 #include "writers/TextLogWriter.h"
 
 namespace {
@@ -18,6 +19,12 @@ namespace {
 FilterLogWriter* NewFilter(RunPlan& plan, LogWriter* file, bool passCycleStarts) {
   return new FilterLogWriter(file, plan.varCount(), plan.varList.array(), plan.unitList.array(),
                              passCycleStarts);
+}
+
+// The rule of the tabular and scientific outputs: data entries and cycle starts.
+Rule* DataAndCycleStarts() {
+  return new OrRule(new TypeRule(LogEntry::DATA_LOG_ENTRY),
+                    new EventTypeRule(EventEntry::START_CYCLE));
 }
 
 }  // namespace
@@ -56,4 +63,14 @@ void OutputFactories::Text(OutputWiring& wiring, const RunPlan::PlannedOutput& p
     return;
   }
   wiring.associate(NewFilter(wiring.plan(), file, true), new TypeRule(LogEntry::DATA_LOG_ENTRY));
+}
+
+void OutputFactories::NetCdfGroups(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
+  if (!wiring.checkNamed(planned)) return;
+  RunPlan& plan = wiring.plan();
+  NetCdfLogWriter* netCdf =
+      new NetCdfLogWriter(planned.filename, true, plan.varCount(), plan.varList.array(),
+                          plan.unitList.array(), plan.attCount(), plan.attList.array());
+  wiring.registerFilename(netCdf);
+  wiring.associate(netCdf, DataAndCycleStarts());
 }

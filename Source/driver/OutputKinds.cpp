@@ -44,7 +44,7 @@ const OutputKind KINDS[] = {
      true, true, nullptr},
     {RunPlan::NETCDF_OUTPUT, [](const RunPlan& p) { return p.doNetCdf; },
      [](const RunPlan&) { return "-N"; }, [](const RunPlan&) { return ".nc4"; }, false, Never,
-     true, true, nullptr},
+     true, true, OutputFactories::NetCdfGroups},
 };
 
 }  // namespace

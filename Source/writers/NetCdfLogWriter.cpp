@@ -43,7 +43,8 @@ NetCdfLogWriter::NetCdfLogWriter(const Str& filename, bool version4, int varCoun
     : FilterLogWriter(nullptr, varCount, varList, unitList, false, attCount, attList),
       filename_(filename),
       netCdfWriter_(NetCdfWriter::NewNetCdfWriter(filename.cStr(), version4, TRAJECTORY_NAME)),
-      netCdfInitialized_(false), finalized_(false) {
+      netCdfInitialized_(false), finalized_(false), failed_(false) {
+  if (netCdfWriter_ == nullptr) noteFailure();
   const int count = indexCount() > 0 ? indexCount() : 1;
   vars_ = new NetCdf::NetCdfVar*[count]();
   varUris_ = new ElementURI*[count]();
@@ -256,8 +257,9 @@ unsigned NetCdfLogWriter::writeData(const DataEntry* entry, int index, const Uni
   NetCdf::NetCdfVar* time = timeVars_[index];
   time->dataValue_->setFrom(Units::SECOND, entry->getTimestamp().asDouble());
   NetCdfWriter& group = *groups_[index];
-  group.writeVarRecord(var, varUris_[index]);
-  group.writeVarRecord(time, nullptr);
+  if (!group.writeVarRecord(var, varUris_[index]) || !group.writeVarRecord(time, nullptr)) {
+    noteFailure();
+  }
   return 0;
 }
 
@@ -270,10 +272,20 @@ unsigned NetCdfLogWriter::writeFooter() {
   wroteFooter_ = true;
   if (!netCdfInitialized_) {
     printMissing();
+    if (netCdfWriter_ != nullptr && !netCdfWriter_->isOk()) noteFailure();
     return 0;
   }
   finalized_ = netCdfWriter_->finalize();
+  if (!finalized_) noteFailure();
   return 0;
+}
+
+bool NetCdfLogWriter::hasFailed() const { return failed_; }
+
+void NetCdfLogWriter::noteFailure() {
+  if (failed_) return;
+  failed_ = true;
+  ReportFailure();
 }
 
 void NetCdfLogWriter::printMissing() const {

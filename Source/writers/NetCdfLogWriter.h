@@ -43,6 +43,8 @@ public:
   // Appends to the variable of attribute element `index`.
   unsigned writeAtt(const DataEntry* entry, int index, const Unit* unit) override;
   const Str& getFilename() const override { return filename_; }
+  // The file could not be created, or the library refused a definition or a write.
+  bool hasFailed() const override;
 
 private:
   // Defines the variables that can be defined now; false while some still wait for the
@@ -74,6 +76,8 @@ private:
   unsigned short codeOf(int index) const;
   int indexCount() const { return varCount_ + attCount_; }
   void printMissing() const;
+  // Notes a failure of the file once, for the run's status.
+  void noteFailure();
 
   Str filename_;                   // output path
   NetCdfWriter* netCdfWriter_;     // owned; the file, or null when it could not be made
@@ -83,4 +87,5 @@ private:
   ElementURI** varUris_;           // per index, owned copies of the identifiers, or null
   NetCdf::NetCdfVar** timeVars_;   // per index, the variable's time variable, or null
   NetCdfWriter** groups_;          // per index, the group (or root) holding the variable
+  bool failed_;                    // the failure has been noted
 };

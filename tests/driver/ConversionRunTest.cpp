@@ -55,7 +55,8 @@ const RefusalRow REFUSAL_ROWS[] = {
     {{"-k", "x"}, "Output option -k is not available in this version.\n"},
     {{"-kK", "x"}, "Output option -K is not available in this version.\n"},
     {{"-n", "x"}, "Output option -n is not available in this version.\n"},
-    {{"-N", "x"}, "Output option -N is not available in this version.\n"},
+    {{"-N", "x"}, nullptr},
+    {{"-N", "x", "depth", "0.5"}, "Approximation errors are not available in this version.\n"},
     // The first unavailable one in the order the outputs are made.
     {{"-Nnc", "x"}, "Output option -c is not available in this version.\n"},
     {{"x", "depth", "0.5"}, "Approximation errors are not available in this version.\n"},

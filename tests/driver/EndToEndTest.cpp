@@ -901,7 +901,6 @@ const UnavailableRow UNAVAILABLE_ROWS[] = {
     {{"-k", "dive"}, "Output option -k is not available in this version.\n"},
     {{"-K", "dive"}, "Output option -K is not available in this version.\n"},
     {{"-n", "dive"}, "Output option -n is not available in this version.\n"},
-    {{"-N", "dive"}, "Output option -N is not available in this version.\n"},
     {{"-al", "-o", "stdout", "-n", "dive"}, "Output option -n is not available in this version.\n"},
     {{"dive", "Nav.depth", "0.5"}, "Approximation errors are not available in this version.\n"},
     {{"-b", "dive", "Nav.depth", "0.5", "(cm)"},
