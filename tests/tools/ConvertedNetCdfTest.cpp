@@ -26,6 +26,7 @@
 #include "genmission/MissionOptions.h"
 #include "support/NetCdfFile.h"
 #include "support/ProgramRun.h"
+#include "support/ShellCommand.h"
 #include "support/TempDir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -40,7 +41,11 @@ namespace {
 
 using testing_support::NetCdfFile;
 using testing_support::ProgramResult;
+using testing_support::CommandResult;
+using testing_support::FindTool;
+using testing_support::RunCommand;
 using testing_support::RunProgram;
+using testing_support::ShellQuoted;
 using testing_support::TempDir;
 
 #ifdef KROVNAL_SLOW_BUILD
@@ -130,6 +135,17 @@ protected:
     LogQueue::FlushQueues(true);
   }
 
+  // Generates the mission and converts it with `options` (-O and -q added); the output's path.
+  std::string Convert(const std::vector<std::string>& options, const std::string& extension) {
+    const std::string input = dir_.file("slate");
+    Generate(input);
+    std::vector<std::string> args(options);
+    args.insert(args.end(), {"-O", "-q", input});
+    const ProgramResult result = RunProgram(dir_.path(), args);
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    return input + extension;
+  }
+
   TempDir dir_;
   Logger logger_{"krovnal"};
   const Str noName_;  // no running-component filter; the reader keeps a reference to it
@@ -207,6 +223,89 @@ TEST_F(ConvertedNetCdfTest, GroupFileHoldsEveryLoggedValueOfEveryVariable) {
   EXPECT_EQ(ctd.values("rawFrame").size(), 4 * ctd.dimLength("rawFrame_time"));
   EXPECT_EQ(file.textAtt("depth", "standard_name"), "depth");
   EXPECT_EQ(file.textAtt("depth", "long_name"), "depth");
+}
+
+// The lines of `text` without their leading blanks and tabs.
+std::vector<std::string> TrimmedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const size_t first = text.find_first_not_of(" \t", start);
+    lines.push_back(first < end ? text.substr(first, end - first) : "");
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Whether one of `lines` begins with `prefix`.
+bool HasLine(const std::vector<std::string>& lines, const std::string& prefix) {
+  for (const std::string& line : lines) {
+    if (line.compare(0, prefix.size(), prefix) == 0) return true;
+  }
+  return false;
+}
+
+// The Python interpreter that has xarray with its NetCDF-4 engine (Debian's own first).
+std::string XarrayPython() {
+  return FindTool({"/usr/bin/python3", "python3"}, "-c 'import xarray, netCDF4'");
+}
+
+TEST_F(ConvertedNetCdfTest, NcdumpShowsTheGroupLayout) {
+  const std::string ncdump = FindTool({"ncdump"});
+  if (ncdump.empty()) GTEST_SKIP() << "ncdump not found (Debian package netcdf-bin)";
+  const std::string path = Convert({"-N"}, ".nc4");
+  const CommandResult dump = RunCommand(ncdump + " -h " + ShellQuoted(path));
+  ASSERT_EQ(dump.status, 0) << dump.output;
+  const std::vector<std::string> lines = TrimmedLines(dump.output);
+  for (const char* line : {
+           "trajectoryNameLen = 15 ;",
+           "char trajectory_id(trajectoryNameLen) ;",
+           "trajectory_id:standard_name = \"trajectory_id\" ;",
+           "trajectory_id:cf_role = \"trajectory_id\" ;",
+           "float depth(depth_time) ;",
+           "depth:standard_name = \"depth\" ;",
+           ":Conventions = \"CF-1.4\" ;",
+           ":CF\\:featureType = \"trajectory\" ;",
+           ":featureType = \"trajectory\" ;",
+           "group: Navigation {",
+           "heading_time = UNLIMITED ;",
+           "float heading(heading_time) ;",
+           "heading:units = \"rad\" ;",
+           "heading:coordinates = \"time depth latitude longitude\" ;",
+           "double heading_time(heading_time) ;",
+           "heading_time:units = \"seconds since 1970-01-01 00:00:00Z\" ;",
+           "double orientationMatrix(orientationMatrix_time, orientationMatrix_M, "
+           "orientationMatrix_N) ;",
+           "group: CTD {",
+           "string status(status_time) ;",
+           "ushort rawFrame(rawFrame_time, rawFrame_M) ;",
+           "group: Config {",
+       }) {
+    EXPECT_TRUE(HasLine(lines, line)) << "no line " << line << " in\n" << dump.output;
+  }
+}
+
+TEST_F(ConvertedNetCdfTest, XarrayDecodesTheTimeAxesOfTheGroupFile) {
+  const std::string python = XarrayPython();
+  if (python.empty()) {
+    GTEST_SKIP() << "no python3 with xarray and netCDF4 (Debian packages python3-xarray, "
+                    "python3-netcdf4)";
+  }
+  const std::string path = Convert({"-N"}, ".nc4");
+  const std::string script =
+      "import sys, warnings, xarray, netCDF4\n"
+      "warnings.simplefilter('error')\n"
+      "root = xarray.open_dataset(sys.argv[1])\n"
+      "nav = xarray.open_dataset(sys.argv[1], group='Navigation')\n"
+      "print(root.attrs['featureType'], root['depth_time'].dtype, nav['heading_time'].dtype,\n"
+      "      nav['heading'].dims[0], str(nav['heading_time'].values[0])[:16])\n";
+  const CommandResult result =
+      RunCommand(python + " -c " + ShellQuoted(script) + " " + ShellQuoted(path));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output,
+            "trajectory datetime64[ns] datetime64[ns] heading_time 2024-05-14T15:00\n");
 }
 
 }  // namespace
