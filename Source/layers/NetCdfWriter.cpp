@@ -277,6 +277,12 @@ NetCdf::NetCdfAtt* NetCdfWriter::addGlobalAtt(const char* name, const char* text
   return addAtt(nullptr, name, NC_CHAR_TYPE, unsigned(std::strlen(text)), text);
 }
 
+NetCdf::NetCdfAtt* NetCdfWriter::addGlobalAtt(const char* name, const char* text,
+                                              unsigned length) {
+  if (text == nullptr) return nullptr;
+  return addAtt(nullptr, name, NC_CHAR_TYPE, length, text);
+}
+
 NetCdf::NetCdfAtt* NetCdfWriter::addGlobalAtt(const char* name, unsigned char value) {
   return addAtt(nullptr, name, NC_BYTE_TYPE, 1, &value);
 }

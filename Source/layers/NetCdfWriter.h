@@ -52,6 +52,8 @@ public:
   // Global attributes; the existing one of that name, value unchanged, if any. A short is stored
   // as a 32-bit integer attribute.
   NetCdfAtt* addGlobalAtt(const char* name, const char* text);
+  // A text attribute of `length` bytes of `text`, zero bytes included.
+  NetCdfAtt* addGlobalAtt(const char* name, const char* text, unsigned length);
   NetCdfAtt* addGlobalAtt(const char* name, unsigned char value);
   NetCdfAtt* addGlobalAtt(const char* name, short value);
   NetCdfAtt* addGlobalAtt(const char* name, int value);

@@ -165,12 +165,14 @@ TEST(NetCdfWriterTest, RewrittenTextAttributeKeepsItsFirstLength) {
     NetCdf::NetCdfAtt* padded = writer->addGlobalAtt("padded", "abcd");
     NetCdf::NetCdfAtt* number = writer->addGlobalAtt("number", 1.0f);
     NetCdf::NetCdfAtt* count = writer->addGlobalAtt("count", static_cast<short>(0));
+    NetCdf::NetCdfAtt* blank = writer->addGlobalAtt("blank", std::string(8, '\0').c_str(), 8);
     ASSERT_TRUE(writer->initialize());
     // Rewritten in data mode, as the table writer does with the latest values.
     writer->setAttValue(cut, "longer text");
     writer->setAttValue(padded, "xy");
     writer->setAttValue(number, -3.5f);
     writer->setAttValue(count, 42);
+    writer->setAttValue(blank, "name");
     EXPECT_TRUE(writer->isOk());
   }
   NetCdfFile file(path);
@@ -179,6 +181,7 @@ TEST(NetCdfWriterTest, RewrittenTextAttributeKeepsItsFirstLength) {
   EXPECT_EQ(file.numberAtt("", "number"), -3.5);
   EXPECT_EQ(file.attType("", "count"), NC_INT);
   EXPECT_EQ(file.numberAtt("", "count"), 42);
+  EXPECT_EQ(file.textAtt("", "blank"), std::string("name\0\0\0\0", 8));
 }
 
 // A record variable of `type` holding `value` in meters (the layer writes it in its own unit).
