@@ -11,6 +11,7 @@
 #include "writers/FileLogWriter.h"
 #include "writers/FilterLogWriter.h"
 #include "writers/NetCdfLogWriter.h"
+#include "writers/NetCdfTableLogWriter.h"
 #include "writers/TextLogWriter.h"
 
 namespace {
@@ -63,6 +64,16 @@ void OutputFactories::Text(OutputWiring& wiring, const RunPlan::PlannedOutput& p
     return;
   }
   wiring.associate(NewFilter(wiring.plan(), file, true), new TypeRule(LogEntry::DATA_LOG_ENTRY));
+}
+
+void OutputFactories::NetCdfTable(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
+  if (!wiring.checkNamed(planned)) return;
+  RunPlan& plan = wiring.plan();
+  NetCdfTableLogWriter* netCdf = new NetCdfTableLogWriter(
+      planned.filename, false, plan.varCount(), plan.varList.array(), plan.unitList.array(),
+      plan.doInterp, plan.attCount(), plan.attList.array());
+  wiring.registerFilename(netCdf);
+  wiring.associate(netCdf, DataAndCycleStarts());
 }
 
 void OutputFactories::NetCdfGroups(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {

@@ -18,6 +18,8 @@ public:
   static void Syslog(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
   // -a: the full text rendering, or the data records of the chosen variables.
   static void Text(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
+  // -n: the NetCDF classic table; it writes its file itself.
+  static void NetCdfTable(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
   // -N: the NetCDF-4 file with a group per component; it writes its file itself.
   static void NetCdfGroups(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
 };

@@ -54,7 +54,7 @@ const RefusalRow REFUSAL_ROWS[] = {
     {{"-J", "x"}, "Output option -J is not available in this version.\n"},
     {{"-k", "x"}, "Output option -k is not available in this version.\n"},
     {{"-kK", "x"}, "Output option -K is not available in this version.\n"},
-    {{"-n", "x"}, "Output option -n is not available in this version.\n"},
+    {{"-n", "x"}, nullptr},
     {{"-N", "x"}, nullptr},
     {{"-N", "x", "depth", "0.5"}, "Approximation errors are not available in this version.\n"},
     // The first unavailable one in the order the outputs are made.

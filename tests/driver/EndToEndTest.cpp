@@ -900,8 +900,6 @@ const UnavailableRow UNAVAILABLE_ROWS[] = {
     {{"-J", "dive"}, "Output option -J is not available in this version.\n"},
     {{"-k", "dive"}, "Output option -k is not available in this version.\n"},
     {{"-K", "dive"}, "Output option -K is not available in this version.\n"},
-    {{"-n", "dive"}, "Output option -n is not available in this version.\n"},
-    {{"-al", "-o", "stdout", "-n", "dive"}, "Output option -n is not available in this version.\n"},
     {{"dive", "Nav.depth", "0.5"}, "Approximation errors are not available in this version.\n"},
     {{"-b", "dive", "Nav.depth", "0.5", "(cm)"},
      "Approximation errors are not available in this version.\n"},
