@@ -308,4 +308,100 @@ TEST_F(ConvertedNetCdfTest, XarrayDecodesTheTimeAxesOfTheGroupFile) {
             "trajectory datetime64[ns] datetime64[ns] heading_time 2024-05-14T15:00\n");
 }
 
+// The last value of each series at or before each of `times` (NaN before the first): what a
+// per-cycle table holds for a column that keeps its value from row to row.
+std::vector<double> Sampled(const Series& series, const std::vector<double>& rowTimes) {
+  std::vector<double> sampled;
+  size_t next = 0;
+  double current = std::nan("");
+  for (double t : rowTimes) {
+    while (next < series.times.size() && series.times[next] < t) current = series.numbers[next++];
+    sampled.push_back(current);
+  }
+  return sampled;
+}
+
+TEST_F(ConvertedNetCdfTest, TableFileHoldsARowPerCycle) {
+  const std::string path = Convert({"-n"}, ".nc");
+  SeriesCapture decoded;
+  Decode(dir_.file("slate"), decoded);
+  NetCdfFile file(path);
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(file.format(), NC_FORMAT_CLASSIC);
+  const std::vector<double> rows = file.values("Time");
+  ASSERT_GT(rows.size(), 100u);
+  for (size_t r = 1; r < rows.size(); ++r) ASSERT_LT(rows[r - 1], rows[r] + 1e-9) << r;
+  // Each row is stamped with the start of its cycle and holds the values logged before the next
+  // cycle start; compared here at the row times of the cycle that follows.
+  std::vector<double> closing(rows.begin() + 1, rows.end());
+  closing.push_back(rows.back() + 1e6);
+  for (const char* name : {"Navigation.heading", "DepthSensor.zeroOffset", "CTD.sampleCount"}) {
+    SCOPED_TRACE(name);
+    const std::vector<double> expected = Sampled(decoded.series[name], closing);
+    ExpectNumbers(file.values(name), expected, std::string(name) == "Navigation.heading");
+  }
+  EXPECT_EQ(file.varType("CTD.sampleCount"), NC_INT);
+  EXPECT_EQ(file.varType("DepthSensor.zeroOffset"), NC_SHORT);
+  EXPECT_FALSE(file.hasVar("CTD.status"));
+  EXPECT_EQ(file.attType("", "Config.CTD.sampleInterval"), NC_FLOAT);
+  EXPECT_EQ(file.textAtt("", "Config.CTD.sampleInterval_units").substr(0, 7), std::string("second", 7));
+}
+
+TEST_F(ConvertedNetCdfTest, NcvalidatorAcceptsTheTableFile) {
+  const std::string ncvalidator = FindTool({"ncvalidator"});
+  if (ncvalidator.empty()) GTEST_SKIP() << "ncvalidator not found (Debian package pnetcdf-bin)";
+  const std::string path = Convert({"-n"}, ".nc");
+  const CommandResult result = RunCommand(ncvalidator + " " + ShellQuoted(path));
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find("is a valid NetCDF classic"), std::string::npos) << result.output;
+}
+
+TEST_F(ConvertedNetCdfTest, NcdumpShowsTheTableLayout) {
+  const std::string ncdump = FindTool({"ncdump"});
+  if (ncdump.empty()) GTEST_SKIP() << "ncdump not found (Debian package netcdf-bin)";
+  const std::string path = Convert({"-n"}, ".nc");
+  const CommandResult dump = RunCommand(ncdump + " -h " + ShellQuoted(path));
+  ASSERT_EQ(dump.status, 0) << dump.output;
+  const std::vector<std::string> lines = TrimmedLines(dump.output);
+  for (const char* line : {
+           "trajectoryNameLen = 15 ;",
+           "Time = UNLIMITED ;",
+           "char trajectory_id(trajectoryNameLen) ;",
+           "double Time(Time) ;",
+           "Time:standard_name = \"time\" ;",
+           "Time:units = \"seconds since 1970-01-01 00:00:00\" ;",
+           "Time:axis = \"T\" ;",
+           "float Navigation.heading(Time) ;",
+           "Navigation.heading:units = \"rad\" ;",
+           "Navigation.heading:coordinates = \"Time depth latitude longitude\" ;",
+           "float depth(Time) ;",
+           "depth:long_name = \"depth\" ;",
+           ":Config.CTD.sampleInterval = ",
+           ":Conventions = \"CF-1.4\" ;",
+           ":CF\\:featureType = \"trajectory\" ;",
+           ":featureType = \"trajectory\" ;",
+       }) {
+    EXPECT_TRUE(HasLine(lines, line)) << "no line " << line << " in\n" << dump.output;
+  }
+}
+
+TEST_F(ConvertedNetCdfTest, XarrayDecodesTheTimeOfTheTableFile) {
+  const std::string python = XarrayPython();
+  if (python.empty()) {
+    GTEST_SKIP() << "no python3 with xarray and netCDF4 (Debian packages python3-xarray, "
+                    "python3-netcdf4)";
+  }
+  const std::string path = Convert({"-n"}, ".nc");
+  const std::string script =
+      "import sys, warnings, xarray, netCDF4\n"
+      "warnings.simplefilter('error')\n"
+      "ds = xarray.open_dataset(sys.argv[1])\n"
+      "print(ds.attrs['featureType'], ds['Time'].dtype, ds['Navigation.heading'].dims[0],\n"
+      "      str(ds['Time'].values[0])[:16])\n";
+  const CommandResult result =
+      RunCommand(python + " -c " + ShellQuoted(script) + " " + ShellQuoted(path));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, "trajectory datetime64[ns] Time 2024-05-14T15:00\n");
+}
+
 }  // namespace
