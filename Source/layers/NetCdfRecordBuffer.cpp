@@ -17,10 +17,11 @@ constexpr double TWO_TO_64 = 18446744073709551616.0;
 }  // namespace
 
 NetCdfRecordBuffer::NetCdfRecordBuffer(int ncId, int varId, NetCdf::NetCdfType type, int nDims,
-                                       const size_t* rowShape, size_t capacity)
+                                       const size_t* rowShape, size_t capacity,
+                                       bool selfFlushing)
     : ncId_(ncId), varId_(varId), type_(type), nDims_(nDims > 0 ? nDims : 1),
       start_(new size_t[nDims_]), count_s_(new size_t[nDims_]), rowSize_(1),
-      capacity_(capacity > 0 ? capacity : 1), first_(0), count_(0), numbers_(nullptr),
+      capacity_(capacity > 0 ? capacity : 1), selfFlushing_(selfFlushing), first_(0), count_(0), numbers_(nullptr),
       chars_(nullptr), strings_(nullptr), stringPointers_(nullptr) {
   for (int d = 1; d < nDims_; ++d) {
     start_[d] = 0;
@@ -82,7 +83,7 @@ char* NetCdfRecordBuffer::charsOf(size_t record) {
 
 int NetCdfRecordBuffer::commit() {
   ++count_;
-  return count_ >= capacity_ ? flush() : NC_NOERR;
+  return selfFlushing_ && count_ >= capacity_ ? flush() : NC_NOERR;
 }
 
 int NetCdfRecordBuffer::addString(size_t record, const Str& text) {

@@ -17,8 +17,10 @@ class NetCdfRecordBuffer {
 public:
   // Up to `capacity` records of variable `varId` of the file or group `ncId`; `rowShape` gives the
   // sizes of the variable's `nDims` - 1 dimensions after the record dimension (copied).
+  // Without `selfFlushing` a full buffer waits for flush() (the writer hands a classic file's
+  // records over for all variables at once).
   NetCdfRecordBuffer(int ncId, int varId, NetCdf::NetCdfType type, int nDims,
-                     const size_t* rowShape, size_t capacity);
+                     const size_t* rowShape, size_t capacity, bool selfFlushing);
   ~NetCdfRecordBuffer();
   NetCdfRecordBuffer(const NetCdfRecordBuffer&) = delete;
   NetCdfRecordBuffer& operator=(const NetCdfRecordBuffer&) = delete;
@@ -33,6 +35,10 @@ public:
   bool hasRowShape(int extraDims, const size_t* shape) const;
   NetCdf::NetCdfType type() const { return type_; }
   bool isEmpty() const { return count_ == 0; }
+  bool isFull() const { return count_ >= capacity_; }
+  // The index of the first waiting record and the number waiting.
+  size_t firstRecord() const { return first_; }
+  size_t recordCount() const { return count_; }
   // Whether record `record` may be added: it is the one after the waiting records, or nothing
   // waits.
   bool follows(size_t record) const { return count_ == 0 || record == first_ + count_; }
@@ -41,7 +47,8 @@ public:
   // rowSize() characters for a text variable; they are kept only by a commit.
   double* numbersOf(size_t record);
   char* charsOf(size_t record);
-  // Keeps the record just filled; when the buffer is full it is flushed. The library's status.
+  // Keeps the record just filled; when the buffer is full and flushes itself, it is flushed. The
+  // library's status.
   int commit();
   // Adds record `record` of a string variable (rowSize() must be 1): a copy of the text, up to
   // its first zero byte, as the library's string calls take it. The library's status.
@@ -60,6 +67,7 @@ private:
   size_t* count_s_;   // nDims_ extents of the block put; the first is the record count
   size_t rowSize_;    // values per record
   size_t capacity_;   // records held at most
+  bool selfFlushing_;  // a full buffer flushes itself
   size_t first_;      // index of the first waiting record
   size_t count_;      // records waiting
   double* numbers_;   // capacity_ * rowSize_ numbers, for numeric variables

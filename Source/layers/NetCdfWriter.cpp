@@ -69,7 +69,9 @@ NetCdfWriter* NetCdfWriter::NewNetCdfWriter(const char* path, bool version4,
 }
 
 NetCdfWriter::NetCdfWriter(const char* path, bool version4, const char* trajectoryName)
-    : ok_(true), filename_(path), numRecs_(0), initialized_(false), finalized_(false),
+    : ok_(true), filename_(path), numRecs_(0),
+      blockComplete_(version4 ? 0 : unsigned(CLASSIC_BUFFER_RECORDS)), initialized_(false),
+      finalized_(false),
       trajectoryName_(nullptr), version4_(version4), isGroup_(false), trajectoryLenDim_(nullptr),
       trajectoryVar_(nullptr), timeDim_(nullptr), timeVar_(nullptr), groups_(false) {
   std::remove(path);
@@ -86,7 +88,8 @@ NetCdfWriter::NetCdfWriter(const char* path, bool version4, const char* trajecto
 }
 
 NetCdfWriter::NetCdfWriter(int groupId)
-    : ok_(true), numRecs_(0), initialized_(false), finalized_(false), trajectoryName_(nullptr),
+    : ok_(true), numRecs_(0), blockComplete_(0), initialized_(false), finalized_(false),
+      trajectoryName_(nullptr),
       version4_(true), isGroup_(true), trajectoryLenDim_(nullptr), trajectoryVar_(nullptr),
       timeDim_(nullptr), timeVar_(nullptr), groups_(false) {
   ncId_ = groupId;
@@ -215,7 +218,7 @@ void NetCdfWriter::attachBuffer(NetCdfVar& var) {
     if (records > CHUNK_RECORDS) records = CHUNK_RECORDS;
   }
   var.buffer_ = new NetCdfRecordBuffer(var.ncId_, var.varId_, var.netCdfType_, var.nDims_, shape,
-                                       records > 0 ? records : 1);
+                                       records > 0 ? records : 1, version4_);
 }
 
 // ---- attributes ----
@@ -416,7 +419,7 @@ bool NetCdfWriter::initialize() {
 
 bool NetCdfWriter::finalize() {
   if (!ok_ || finalized_) return false;
-  const int flushed = flushAll();
+  const int flushed = flushRecords();
   if (flushed != NC_NOERR) {
     keep(flushed);
     std::printf("NetCdf error: %s\n", status());
@@ -464,7 +467,46 @@ bool NetCdfWriter::writeRecord(const Timestamp& time) {
     var->numRecs_ = record + 1;
   }
   ++numRecs_;
+  if (blockComplete_ > 0 && --blockComplete_ == 0) {
+    blockComplete_ = CLASSIC_BUFFER_RECORDS;
+    if (!keep(flushRecords())) {
+      std::printf("NetCdf error: %s\n", status());
+      std::fflush(stdout);
+      return false;
+    }
+  }
   return true;
+}
+
+bool NetCdfWriter::recordsInStep() {
+  size_t first = 0;
+  size_t count = 0;
+  bool any = false;
+  for (NetCdfVar* var : varArray_) {
+    if (var == nullptr || !var->isRecord_) continue;
+    const NetCdfRecordBuffer* buffer = var->buffer_;
+    if (buffer == nullptr || buffer->recordCount() == 0) return false;
+    if (any && (buffer->firstRecord() != first || buffer->recordCount() != count)) return false;
+    first = buffer->firstRecord();
+    count = buffer->recordCount();
+    any = true;
+  }
+  return any;
+}
+
+int NetCdfWriter::flushRecords() {
+  // When every record variable waits with the same records, the block put writes every value of
+  // those records, and the library need not fill them first (which costs it a look-up per
+  // variable and record); otherwise it fills as usual.
+  int previous = NC_FILL;
+  const bool unfilled = !version4_ && recordsInStep() &&
+                        nc_set_fill(ncId_, NC_NOFILL, &previous) == NC_NOERR;
+  const int status = flushAll();
+  if (unfilled) {
+    const int restored = nc_set_fill(ncId_, NC_FILL, &previous);
+    if (status == NC_NOERR) return restored;
+  }
+  return status;
 }
 
 bool NetCdfWriter::writeVarRecord(NetCdfVar* var, const ElementURI* uri) {
@@ -501,7 +543,7 @@ int NetCdfWriter::storeValue(NetCdfVar& var, size_t record, double value) {
   const bool asChar = var.netCdfType_ == NC_CHAR_TYPE;
   if (buffer != nullptr && buffer->rowSize() == 1 &&
       (asChar || NetCdfRecordBuffer::Buffers(var.netCdfType_, reduced))) {
-    if (!buffer->follows(record)) {
+    if (!buffer->follows(record) || buffer->isFull()) {
       const int status = buffer->flush();
       if (status != NC_NOERR) return status;
     }

@@ -136,6 +136,10 @@ private:
   int flushVar(NetCdfVar& var);
   // The same for every variable of this writer and its groups; the first failing status.
   int flushAll();
+  // Whether every record variable of a classic file waits with the same records.
+  bool recordsInStep();
+  // flushAll, without the library's filling of new records when every value of them waits.
+  int flushRecords();
   // One value at `index` through the single-value calls, converted by type; the status.
   int putValue(const NetCdfVar& var, const size_t* index, double value);
   void reportRecordFailure(const NetCdfVar& var, double value);
@@ -144,6 +148,7 @@ private:
   bool ok_;                    // no failure so far
   Str filename_;               // the file's path; empty for a group
   unsigned numRecs_;           // records written by writeRecord
+  unsigned blockComplete_;     // records writeRecord still adds before it flushes the buffers
   bool initialized_;           // define mode has been left
   bool finalized_;             // the file has been closed
   char* trajectoryName_;       // owned; the text of the trajectory variable, or null

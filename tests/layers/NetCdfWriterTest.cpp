@@ -252,43 +252,62 @@ TEST(NetCdfWriterTest, LongRunsOfRecordsAreWrittenCompletely) {
 }
 
 TEST(NetCdfWriterTest, RecordFailurePrintsTheRecordAndKeepsWhatWasWritten) {
-  TempDir dir;
-  const std::string path = dir.file("t.nc");
-  std::string printed;
-  {
-    Writer writer = NewClassic(path);
-    NetCdf::NetCdfVar* a = AddValued(*writer, "a", NetCdf::NC_FLOAT_TYPE, DOUBLE8);
-    NetCdf::NetCdfVar* n = AddValued(*writer, "n", NetCdf::NC_INT_TYPE, DOUBLE8);
-    ASSERT_TRUE(writer->initialize());
-    for (int r = 0; r < 3; ++r) {
-      a->dataValue_->setFrom(Units::METER, double(r));
-      n->dataValue_->setFrom(Units::METER, double(10 * r));
-      ASSERT_TRUE(writer->writeRecord(At(r)));
+  // Failing in the first block of waiting records, and after a block has been handed over.
+  for (int failAt : {3, 1030}) {
+    SCOPED_TRACE(failAt);
+    TempDir dir;
+    const std::string path = dir.file("t.nc");
+    std::string printed;
+    {
+      Writer writer = NewClassic(path);
+      NetCdf::NetCdfVar* a = AddValued(*writer, "a", NetCdf::NC_FLOAT_TYPE, DOUBLE8);
+      NetCdf::NetCdfVar* n = AddValued(*writer, "n", NetCdf::NC_INT_TYPE, DOUBLE8);
+      NetCdf::NetCdfVar* after = AddValued(*writer, "after", NetCdf::NC_FLOAT_TYPE, DOUBLE8);
+      ASSERT_TRUE(writer->initialize());
+      for (int r = 0; r < failAt; ++r) {
+        a->dataValue_->setFrom(Units::METER, double(r));
+        n->dataValue_->setFrom(Units::METER, double(10 * r));
+        after->dataValue_->setFrom(Units::METER, 0.5);
+        ASSERT_TRUE(writer->writeRecord(At(r)));
+      }
+      a->dataValue_->setFrom(Units::METER, double(failAt));
+      n->dataValue_->setFrom(Units::METER, 3e9);  // beyond the 32-bit integers
+      StdoutCapture out(dir.file("out.txt"));
+      EXPECT_FALSE(writer->writeRecord(At(failAt)));
+      printed = out.finish();
+      EXPECT_FALSE(writer->isOk());
+      EXPECT_STREQ(writer->status(), nc_strerror(NC_ERANGE));
+      EXPECT_EQ(writer->getNumRecs(), unsigned(failAt));
+      // Refused from now on.
+      EXPECT_FALSE(writer->writeRecord(At(failAt + 1)));
+      EXPECT_FALSE(writer->finalize());
+      EXPECT_EQ(writer->addDim("late", 2), nullptr);
+      EXPECT_EQ(writer->addGlobalAtt("late", 1), nullptr);
     }
-    a->dataValue_->setFrom(Units::METER, 3.0);
-    n->dataValue_->setFrom(Units::METER, 3e9);  // beyond the 32-bit integers
-    StdoutCapture out(dir.file("out.txt"));
-    EXPECT_FALSE(writer->writeRecord(At(3)));
-    printed = out.finish();
-    EXPECT_FALSE(writer->isOk());
-    EXPECT_STREQ(writer->status(), nc_strerror(NC_ERANGE));
-    EXPECT_EQ(writer->getNumRecs(), 3u);
-    // Refused from now on.
-    EXPECT_FALSE(writer->writeRecord(At(4)));
-    EXPECT_FALSE(writer->finalize());
-    EXPECT_EQ(writer->addDim("late", 2), nullptr);
-    EXPECT_EQ(writer->addGlobalAtt("late", 1), nullptr);
+    EXPECT_EQ(printed, "writeRecord #" + std::to_string(failAt) +
+                           ", var#3 (name=\"n\", value=3000000000.000000 m), write 3e+09 "
+                           "error: NetCDF: Numeric conversion not representable\n");
+    NetCdfFile file(path);
+    ASSERT_TRUE(file.ok());
+    // The failing record's earlier variables were written before the failure; its later ones
+    // never were, and hold the fill value.
+    const std::vector<double> time = file.values("Time");
+    const std::vector<double> av = file.values("a");
+    const std::vector<double> nv = file.values("n");
+    const std::vector<double> afterv = file.values("after");
+    ASSERT_EQ(time.size(), size_t(failAt + 1));
+    ASSERT_EQ(av.size(), time.size());
+    ASSERT_EQ(nv.size(), time.size());
+    ASSERT_EQ(afterv.size(), time.size());
+    for (int r = 0; r <= failAt; ++r) {
+      ASSERT_EQ(time[size_t(r)], r);
+      ASSERT_EQ(av[size_t(r)], r);
+      if (r < failAt) {
+        ASSERT_EQ(nv[size_t(r)], 10 * r);
+      }
+      ASSERT_EQ(afterv[size_t(r)], r < failAt ? 0.5 : double(NC_FILL_FLOAT)) << r;
+    }
   }
-  EXPECT_EQ(printed, "writeRecord #3, var#3 (name=\"n\", value=3000000000.000000 m), write 3e+09 "
-                     "error: NetCDF: Numeric conversion not representable\n");
-  NetCdfFile file(path);
-  ASSERT_TRUE(file.ok());
-  // The failing record's earlier variables were written before the failure.
-  EXPECT_EQ(file.values("Time"), (std::vector<double>{0, 1, 2, 3}));
-  EXPECT_EQ(file.values("a"), (std::vector<double>{0, 1, 2, 3}));
-  const std::vector<double> n = file.values("n");
-  ASSERT_EQ(n.size(), 4u);
-  EXPECT_EQ(std::vector<double>(n.begin(), n.begin() + 3), (std::vector<double>{0, 10, 20}));
 }
 
 TEST(NetCdfWriterTest, DefinitionTheLibraryRefusesTurnsTheWriterToFailure) {
