@@ -23,6 +23,8 @@ constexpr size_t CHUNK_RECORDS = 256;
 // variable's buffer holds at most (a chunk of 256 records unless its records are very wide).
 constexpr size_t CLASSIC_BUFFER_RECORDS = 1024;
 constexpr size_t VERSION4_BUFFER_NUMBERS = size_t(1) << 20;
+// Chunks a NetCDF-4 variable's cache holds.
+constexpr size_t CACHED_CHUNKS = 4;
 // The further dimensions a record variable has at most.
 constexpr int MAX_DIMS = 4;
 
@@ -188,6 +190,13 @@ bool NetCdfWriter::chunkAndCompress(const NetCdfVar& var) {
     chunks[d] = length > 0 ? length : 1;
   }
   if (!keep(nc_def_var_chunking(ncId_, var.varId_, NC_CHUNKED, chunks))) return false;
+  // Records arrive in order, a chunk at a time: a cache of a few chunks lets each finished chunk
+  // be compressed and written at once, so that memory does not grow with the log. The cache is
+  // not part of the file.
+  size_t chunkBytes = CHUNK_RECORDS * sizeof(double);
+  for (int d = 1; d < var.nDims_; ++d) chunkBytes *= chunks[d];
+  nc_set_var_chunk_cache(ncId_, var.varId_, CACHED_CHUNKS * chunkBytes, CACHED_CHUNKS * 2 + 1,
+                         1.0f);
   // The library refuses a filter on a string variable; such variables are only chunked.
   if (var.netCdfType_ == NC_STRING_TYPE) return true;
   return keep(nc_def_var_deflate(ncId_, var.varId_, 0, 1, 1));
