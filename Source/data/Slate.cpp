@@ -256,6 +256,12 @@ void Slate::ClearNames() {
   CreateSlateName();
 }
 
+void Slate::ReleaseRetiredDataAccesses() {
+  Construct();
+  MutexLocker accessLock(*DataAccessMutex_);
+  RetiredDataAccesses_->clear();  // owning: the records go
+}
+
 void Slate::Uninitialize() {
   Construct();
   MutexLocker elementLock(*ElementMutex_);

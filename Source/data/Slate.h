@@ -99,6 +99,10 @@ public:
   // Takes every code back (every registered name but the slate's own, every identifier and access
   // record gets 16383) and restarts the code counters at 0; the registries are kept.
   static void Uninitialize();
+  // Releases the access records ClearDirectory retired. They are kept because the outputs of a
+  // run may still refer to them; a process that converts many times over (the fuzz targets) calls
+  // this after a whole run, once no entry, rule or writer is left, so that memory stays flat.
+  static void ReleaseRetiredDataAccesses();
 
   // The slate's own logger, whose facility is "Slate".
   static Logger& GetLogger();

@@ -65,6 +65,11 @@ DirectoryEntry::StaticDestructor::~StaticDestructor() {
   ElementStore_ = nullptr;
 }
 
+void DirectoryEntry::ReleaseElementStore() {
+  delete ElementStore_;
+  ElementStore_ = nullptr;
+}
+
 const char* DirectoryEntry::DirectoryTypeToString(DirectoryType type) {
   switch (type) {
     case ACCESSOR:

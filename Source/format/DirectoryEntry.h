@@ -83,6 +83,11 @@ public:
   static int GetMinimumLogVersion() { return MinimumLogVersion_; }
   static int GetCurrentLogVersion() { return CurrentLogVersion_; }
 
+  // Releases the identifiers of the element store. Only for a process that converts many times
+  // over (the fuzz targets), after a whole run: the slate's directory cleared and its retired
+  // access records released, no entry, rule or writer left.
+  static void ReleaseElementStore();
+
 private:
   // Empties the element store at exit.
   class StaticDestructor {
