@@ -5,7 +5,8 @@
 // state reset before the next input.
 //
 // Beyond the sanitizers it checks the run's status: the input opens and the outputs can be
-// written, so whatever the bytes, the run must end with status 0.
+// written, so whatever the bytes, the run must end with status 0 or one of the statuses the
+// family may give for a damaged log (KROVNAL_FUZZ_STATUSES, when the build gives the target any).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,9 @@
 
 #ifndef KROVNAL_FUZZ_OPTIONS
 #error "KROVNAL_FUZZ_OPTIONS names the options of the output family"
+#endif
+#ifndef KROVNAL_FUZZ_STATUSES
+#define KROVNAL_FUZZ_STATUSES 0
 #endif
 
 namespace {
@@ -43,6 +47,14 @@ const std::vector<std::string>& Arguments() {
   return args;
 }
 
+bool Accepted(int status) {
+  if (status == 0) return true;
+  for (int accepted : {KROVNAL_FUZZ_STATUSES}) {
+    if (status == accepted) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -57,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   const int status = ConverterCall::Run(Arguments());
-  if (status != 0) {
+  if (!Accepted(status)) {
     std::fprintf(stderr, "the conversion ended with status %d\n", status);
     std::abort();
   }
