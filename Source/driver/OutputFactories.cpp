@@ -10,6 +10,7 @@
 #include "format/LogEntry.h"
 #include "writers/FileLogWriter.h"
 #include "writers/FilterLogWriter.h"
+#include "writers/JsonLogWriter.h"
 #include "writers/TextLogWriter.h"
 
 namespace {
@@ -56,4 +57,14 @@ void OutputFactories::Text(OutputWiring& wiring, const RunPlan::PlannedOutput& p
     return;
   }
   wiring.associate(NewFilter(wiring.plan(), file, true), new TypeRule(LogEntry::DATA_LOG_ENTRY));
+}
+
+void OutputFactories::Json(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
+  RunPlan& plan = wiring.plan();
+  JsonLogWriter* json = new JsonLogWriter(plan.doJsonFmt, plan.varCount(), plan.varList.array(),
+                                          plan.unitList.array(), plan.attCount(),
+                                          plan.attList.array());
+  FileLogWriter* file = wiring.newFileWriter(planned, json);
+  wiring.registerFilename(file);
+  wiring.associate(file, new TypeRule(LogEntry::DATA_LOG_ENTRY));
 }

@@ -18,4 +18,6 @@ public:
   static void Syslog(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
   // -a: the full text rendering, or the data records of the chosen variables.
   static void Text(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
+  // -j, -J: the JSON document of the variables and attributes, compact or tab-indented.
+  static void Json(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
 };

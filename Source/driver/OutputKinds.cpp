@@ -33,7 +33,7 @@ const OutputKind KINDS[] = {
      nullptr},
     {RunPlan::JSON_OUTPUT, [](const RunPlan& p) { return p.doJson; },
      [](const RunPlan& p) { return p.doJsonFmt ? "-J" : "-j"; },
-     [](const RunPlan&) { return ".js"; }, true, Never, true, true, nullptr},
+     [](const RunPlan&) { return ".js"; }, true, Never, true, true, OutputFactories::Json},
     // -k and -K together give the simple KML alone, which is never packed.
     {RunPlan::KML_OUTPUT, [](const RunPlan& p) { return p.doKml || p.doKmlSimple; },
      [](const RunPlan& p) { return p.doKmlSimple ? "-K" : "-k"; },
