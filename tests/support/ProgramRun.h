@@ -25,4 +25,8 @@ ProgramResult RunTool(const std::string& workDir, const std::vector<std::string>
 // Whether a program of that name is on the PATH.
 bool HaveTool(const std::string& name);
 
+// `out` with the time stamp removed from the start of every line of the program's own messages
+// (facilities "krovnal" and "Slate"); other lines, syslog records of a log among them, are kept.
+std::string WithoutMessageTimes(const std::string& out);
+
 }  // namespace testing_support
