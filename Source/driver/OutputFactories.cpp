@@ -3,6 +3,7 @@
 #include "dispatch/CompositeRules.h"
 #include "dispatch/EntryRules.h"
 #include "dispatch/SyslogRules.h"
+#include "driver/OutputKinds.h"
 #include "driver/OutputWiring.h"
 #include "format/BinaryLogWriter.h"
 #include "format/DirectoryLogWriter.h"
@@ -11,7 +12,9 @@
 #include "writers/FileLogWriter.h"
 #include "writers/FilterLogWriter.h"
 #include "writers/JsonLogWriter.h"
+#include "writers/LinearApproximationLogWriter.h"
 #include "writers/TextLogWriter.h"
+#include "writers/TextTableLogWriter.h"
 
 namespace {
 
@@ -24,10 +27,20 @@ FilterLogWriter* NewFilter(RunPlan& plan, LogWriter* file, bool passCycleStarts)
 }  // namespace
 
 void OutputFactories::Binary(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
-  FileLogWriter* file = wiring.newFileWriter(planned, new BinaryLogWriter(false, false));
+  const bool approximated = Approximates(wiring, planned);
+  // A thinned log describes its variables itself: like any log, it opens with the version record.
+  FileLogWriter* file = wiring.newFileWriter(planned, new BinaryLogWriter(approximated, false));
   wiring.registerFilename(file);
   if (wiring.plan().varCount() == 0) {
     wiring.associate(file, nullptr);
+    return;
+  }
+  if (approximated) {
+    wiring.associate(Approximated(wiring, planned, file, false, true),
+                     new NotRule(new TypeRule(LogEntry::SYSLOG_LOG_ENTRY)));
+    // The thinned points are coded against the cycle starts, which carry the time base; without
+    // them the file could not be read back.
+    wiring.associate(file, new EventTypeRule(EventEntry::START_CYCLE));
     return;
   }
   wiring.associate(NewFilter(wiring.plan(), file, false),
@@ -56,7 +69,40 @@ void OutputFactories::Text(OutputWiring& wiring, const RunPlan::PlannedOutput& p
     wiring.associate(file, nullptr);
     return;
   }
-  wiring.associate(NewFilter(wiring.plan(), file, true), new TypeRule(LogEntry::DATA_LOG_ENTRY));
+  LogWriter* front = Approximates(wiring, planned)
+                         ? Approximated(wiring, planned, file, false, false)
+                         : NewFilter(wiring.plan(), file, true);
+  wiring.associate(front, new TypeRule(LogEntry::DATA_LOG_ENTRY));
+}
+
+void OutputFactories::Csv(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
+  RunPlan& plan = wiring.plan();
+  TextTableLogWriter* table =
+      new TextTableLogWriter(",", plan.varCount(), plan.varList.array(), plan.unitList.array(),
+                             plan.hideUnits, plan.doInterp);
+  // The approximation writer ends each row with a cycle start carrying the row's time.
+  table->setRowsAtCycleStarts(Approximates(wiring, planned));
+  FileLogWriter* file = wiring.newFileWriter(planned, table);
+  wiring.registerFilename(file);
+  wiring.associate(Approximated(wiring, planned, file, true, false),
+                   new OrRule(new TypeRule(LogEntry::DATA_LOG_ENTRY),
+                              new EventTypeRule(EventEntry::START_CYCLE)));
+}
+
+bool OutputFactories::Approximates(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
+  const RunPlan& plan = wiring.plan();
+  return plan.approxCount > 0 && plan.varCount() > 0 &&
+         OutputKinds::Of(planned.output).takesApproximation;
+}
+
+LogWriter* OutputFactories::Approximated(OutputWiring& wiring,
+                                         const RunPlan::PlannedOutput& planned, LogWriter* writer,
+                                         bool sendAtStartCycle, bool makeDirEntries) {
+  if (!Approximates(wiring, planned)) return writer;
+  RunPlan& plan = wiring.plan();
+  return new LinearApproximationLogWriter(writer, plan.varCount(), plan.varList.array(),
+                                          plan.unitList.array(), plan.approxErrorArray(),
+                                          sendAtStartCycle, makeDirEntries);
 }
 
 void OutputFactories::Json(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
@@ -66,5 +112,6 @@ void OutputFactories::Json(OutputWiring& wiring, const RunPlan::PlannedOutput& p
                                           plan.attList.array());
   FileLogWriter* file = wiring.newFileWriter(planned, json);
   wiring.registerFilename(file);
-  wiring.associate(file, new TypeRule(LogEntry::DATA_LOG_ENTRY));
+  wiring.associate(Approximated(wiring, planned, file, false, false),
+                   new TypeRule(LogEntry::DATA_LOG_ENTRY));
 }

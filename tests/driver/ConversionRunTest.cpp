@@ -47,21 +47,24 @@ const RefusalRow REFUSAL_ROWS[] = {
     {{"-a", "x", "depth", "(m)"}, nullptr},
     {{"-l", "x", "depth", "0.5"}, nullptr},
     {{"-d", "x", "depth", "0.5"}, nullptr},
-    {{"-c", "x"}, "Output option -c is not available in this version.\n"},
+    {{"-c", "x"}, nullptr},
+    {{"-ci", "x", "depth", "(cm)"}, nullptr},
+    // Approximation errors thin the text, binary, CSV and JSON outputs.
+    {{"x", "depth", "0.5"}, nullptr},
+    {{"-b", "x", "depth", "1e-3"}, nullptr},
+    {{"-c", "x", "depth", "0.5"}, nullptr},
     {{"-H", "x"}, "Output option -H is not available in this version.\n"},
     {{"-Hm", "x"}, "Output option -m is not available in this version.\n"},
     {{"-j", "x"}, nullptr},
     {{"-J", "x", "depth", "(m)"}, nullptr},
-    {{"-J", "x", "depth", "0.5"}, "Approximation errors are not available in this version.\n"},
+    {{"-J", "x", "depth", "0.5"}, nullptr},
     {{"-k", "x"}, "Output option -k is not available in this version.\n"},
     {{"-kK", "x"}, "Output option -K is not available in this version.\n"},
     {{"-n", "x"}, "Output option -n is not available in this version.\n"},
     {{"-N", "x"}, "Output option -N is not available in this version.\n"},
     // The first unavailable one in the order the outputs are made.
-    {{"-Nnc", "x"}, "Output option -c is not available in this version.\n"},
-    {{"x", "depth", "0.5"}, "Approximation errors are not available in this version.\n"},
-    {{"-b", "x", "depth", "1e-3"}, "Approximation errors are not available in this version.\n"},
-    {{"-c", "x", "depth", "0.5"}, "Output option -c is not available in this version.\n"},
+    {{"-Nnc", "x"}, "Output option -n is not available in this version.\n"},
+    {{"-c", "x", "depth", "0.5", "-H"}, "Output option -H is not available in this version.\n"},
 };
 
 TEST(ConversionRunRefusalTest, RefusesOutputsWithoutAWriterYet) {

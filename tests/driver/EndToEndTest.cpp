@@ -893,19 +893,15 @@ struct UnavailableRow {
 };
 
 const UnavailableRow UNAVAILABLE_ROWS[] = {
-    {{"-c", "dive"}, "Output option -c is not available in this version.\n"},
     {{"-H", "dive"}, "Output option -H is not available in this version.\n"},
     {{"-m", "dive"}, "Output option -m is not available in this version.\n"},
-    {{"-j", "dive", "Nav.depth", "0.5"},
-     "Approximation errors are not available in this version.\n"},
     {{"-k", "dive"}, "Output option -k is not available in this version.\n"},
     {{"-K", "dive"}, "Output option -K is not available in this version.\n"},
     {{"-n", "dive"}, "Output option -n is not available in this version.\n"},
     {{"-N", "dive"}, "Output option -N is not available in this version.\n"},
     {{"-al", "-o", "stdout", "-n", "dive"}, "Output option -n is not available in this version.\n"},
-    {{"dive", "Nav.depth", "0.5"}, "Approximation errors are not available in this version.\n"},
-    {{"-b", "dive", "Nav.depth", "0.5", "(cm)"},
-     "Approximation errors are not available in this version.\n"},
+    {{"-c", "dive", "Nav.depth", "0.5", "-N"},
+     "Output option -N is not available in this version.\n"},
 };
 
 TEST_F(EndToEndTest, OutputsWithoutWriterYetAreRefusedWithStatus252) {
