@@ -27,6 +27,9 @@ public:
   static void Csv(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
   // -j, -J: the JSON document of the variables and attributes, compact or tab-indented.
   static void Json(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
+  // -k, -K: the track for map viewers, its positions interpolated (-i) or thinned in front of it;
+  // -k packs it beside itself.
+  static void Kml(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
 
   // Whether the planned output is thinned: the command line gives approximation errors and the
   // output takes them.

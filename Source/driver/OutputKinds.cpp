@@ -35,7 +35,7 @@ const OutputKind KINDS[] = {
     {RunPlan::KML_OUTPUT, [](const RunPlan& p) { return p.doKml || p.doKmlSimple; },
      [](const RunPlan& p) { return p.doKmlSimple ? "-K" : "-k"; },
      [](const RunPlan&) { return ".kml"; }, true,
-     [](const RunPlan& p) { return !p.doKmlSimple; }, false, false, nullptr},
+     [](const RunPlan& p) { return !p.doKmlSimple; }, false, false, OutputFactories::Kml},
     {RunPlan::NETCDF_TABLE_OUTPUT, [](const RunPlan& p) { return p.doNetCdfTable; },
      [](const RunPlan&) { return "-n"; }, [](const RunPlan&) { return ".nc"; }, false, Never,
      true, true, nullptr},

@@ -282,12 +282,21 @@ unsigned KmlLogWriter::writeSyslogItems(const char* latestCoordinates) {
 void KmlLogWriter::takePosition(const DataEntry* entry) {
   const DataAccess* access = entry->getDataAccess();
   const DataValue* value = entry->getDataValue();
-  if (!entry->isBest() || access == nullptr || value == nullptr) return;
-  const unsigned short universal = access->getUniversalCode();
-  if (universal >= ElementURI::NO_CODE) return;  // none, or a universal's own accessor
+  if (access == nullptr || value == nullptr) return;
   if (!universalsKnown_ || Slate::GetElementURICount() != slateElementURICount_) {
     lookUpUniversals();
   }
+  // The value of the element that is the best source of a universal, or of the universal itself
+  // (its own accessor): the thinning writers in front pass on a variable's points with the access
+  // of whichever of the two came last.
+  const unsigned short element = access->getElementCode();
+  const bool ownAccess = element < ElementURI::NO_CODE &&
+                         (element == latitudeCode_ || element == longitudeCode_ ||
+                          element == depthCode_);
+  const unsigned short universal = ownAccess          ? element
+                                   : entry->isBest()  ? access->getUniversalCode()
+                                                      : ElementURI::NO_CODE;
+  if (universal >= ElementURI::NO_CODE) return;
   const double step = doDepth_ ? FULL_STEP : SIMPLE_STEP;
   double x = NOT_A_NUMBER;
   // A value that gives no number leaves the last position: a NaN coordinate would make the

@@ -58,8 +58,8 @@ const RefusalRow REFUSAL_ROWS[] = {
     {{"-j", "x"}, nullptr},
     {{"-J", "x", "depth", "(m)"}, nullptr},
     {{"-J", "x", "depth", "0.5"}, nullptr},
-    {{"-k", "x"}, "Output option -k is not available in this version.\n"},
-    {{"-kK", "x"}, "Output option -K is not available in this version.\n"},
+    {{"-k", "x"}, nullptr},
+    {{"-kK", "x", "depth", "0.5"}, nullptr},
     {{"-n", "x"}, "Output option -n is not available in this version.\n"},
     {{"-N", "x"}, "Output option -N is not available in this version.\n"},
     // The first unavailable one in the order the outputs are made.

@@ -895,8 +895,6 @@ struct UnavailableRow {
 const UnavailableRow UNAVAILABLE_ROWS[] = {
     {{"-H", "dive"}, "Output option -H is not available in this version.\n"},
     {{"-m", "dive"}, "Output option -m is not available in this version.\n"},
-    {{"-k", "dive"}, "Output option -k is not available in this version.\n"},
-    {{"-K", "dive"}, "Output option -K is not available in this version.\n"},
     {{"-n", "dive"}, "Output option -n is not available in this version.\n"},
     {{"-N", "dive"}, "Output option -N is not available in this version.\n"},
     {{"-al", "-o", "stdout", "-n", "dive"}, "Output option -n is not available in this version.\n"},

@@ -38,6 +38,7 @@ constexpr unsigned short LAT = 1;
 constexpr unsigned short LON = 2;
 constexpr unsigned short DEPTH = 3;
 constexpr unsigned short HEADING = 4;
+constexpr unsigned short UNIVERSAL_DEPTH = 5;  // the universal depth's own accessor, a reader
 
 // The first lines of every document, spelled out as a viewer expects them.
 std::string IconStyle(const char* id, const char* color, const char* path) {
@@ -182,8 +183,10 @@ protected:
         .access(LAT, 3, 0x10, 0x20, &Units::DEGREE, DOUBLE8, 8)
         .access(LON, 3, 0x11, 0x21, &Units::DEGREE, DOUBLE8, 8)
         .access(DEPTH, 3, 0x12, 0x22, &Units::METER, DOUBLE8, 8)
-        .access(HEADING, 3, 0x13, ElementURI::NO_CODE, &Units::DEGREE, DOUBLE8, 8);
-    ASSERT_EQ(log.decodeIntoSlate(), 12);
+        .access(HEADING, 3, 0x13, ElementURI::NO_CODE, &Units::DEGREE, DOUBLE8, 8)
+        .access(UNIVERSAL_DEPTH, 3, 0x22, ElementURI::SELF_CODE, &Units::METER, DOUBLE8, 8,
+                false);
+    ASSERT_EQ(log.decodeIntoSlate(), 13);
     Slate::DirectoryRead_ = true;
   }
   void TearDown() override {
@@ -373,6 +376,12 @@ TEST_F(KmlLogWriterTest, PointsComeOnlyWithChangesExceptAtTheSurface) {
   EXPECT_EQ(deep.cycle(), 0u);
   deep.depth(30.0);  // a depth value counts as a change
   EXPECT_GT(deep.cycle(), 0u);
+  // A value of the universal itself counts whoever logged it: the thinning writers in front pass
+  // a variable's points on with the access of its latest entry, a reader's among them.
+  deep.clear();
+  deep.value(UNIVERSAL_DEPTH, 31.5, Units::METER, false);
+  EXPECT_GT(deep.cycle(), 0u);
+  EXPECT_EQ(deep.text(), "2.400000,41.200000,-31.500000\n");
 
   Track surface(true);
   surface.position(41.2, 2.4);
