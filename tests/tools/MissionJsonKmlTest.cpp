@@ -5,6 +5,7 @@
 // A test whose reader cannot be found is skipped with the reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -23,6 +24,7 @@
 #include "format/DataEntry.h"
 #include "format/DirectoryEntry.h"
 #include "format/FileLogReader.h"
+#include "format/SyslogEntry.h"
 #include "genmission/MissionGenerator.h"
 #include "genmission/MissionOptions.h"
 #include "support/ProgramRun.h"
@@ -32,6 +34,7 @@
 
 namespace {
 
+using testing_support::Entries;
 using testing_support::FileExists;
 using testing_support::HaveTool;
 using testing_support::ProgramResult;
@@ -68,6 +71,89 @@ public:
 
   std::map<std::string, Series> byName;
 };
+
+// Keeps the syslog messages (severity and text) and the times of the first and last records.
+class MessageCapture : public LogWriter {
+public:
+  struct Message {
+    Syslog::Severity severity;
+    std::string text;
+  };
+
+  unsigned write(const LogEntry* entry, const Unit*) override {
+    if (entry->getType() == LogEntry::DIRECTORY_LOG_ENTRY) return 0;
+    if (first == Timestamp::NOT_SET_TIME) first = entry->getTimestamp();
+    last = entry->getTimestamp();
+    if (entry->getType() != LogEntry::SYSLOG_LOG_ENTRY) return 0;
+    const SyslogEntry* message = static_cast<const SyslogEntry*>(entry);
+    const Str kml = message->toKmlString(nullptr);
+    messages.push_back(Message{message->getSeverity(), std::string(kml.data(), kml.length())});
+    return 1;
+  }
+
+  // The texts of the messages of the full track (from ERROR up).
+  std::vector<std::string> fullTrack() const {
+    std::vector<std::string> texts;
+    for (const Message& message : messages) {
+      if (message.severity >= Syslog::ERROR) texts.push_back(message.text);
+    }
+    return texts;
+  }
+  // Those of the simple track: CRITICAL (the threshold admits only itself), and mission starts
+  // but the noisy ones.
+  std::vector<std::string> simpleTrack() const {
+    std::vector<std::string> texts;
+    for (const Message& message : messages) {
+      const std::string body = message.text.substr(message.text.find("]:") + 2);
+      const bool started = body.rfind("Started mission", 0) == 0;
+      const bool noisy = body.rfind("Started mission Default", 0) == 0 ||
+                         body.rfind("Started mission Startup", 0) == 0;
+      if ((message.severity == Syslog::CRITICAL || started) && !noisy) {
+        texts.push_back(message.text);
+      }
+    }
+    return texts;
+  }
+
+  std::vector<Message> messages;
+  Timestamp first = Timestamp::NOT_SET_TIME;
+  Timestamp last = Timestamp::NOT_SET_TIME;
+};
+
+// A track as GDAL's ogrinfo lists it: per feature its name, description, time stamp and geometry.
+struct Feature {
+  std::string name, description, timestamp, geometry;
+};
+
+std::vector<Feature> Features(const std::string& ogrinfoOut) {
+  std::vector<Feature> features;
+  std::istringstream lines(ogrinfoOut);
+  std::string line;
+  const std::regex field(R"(^  (\w+) \((\w+)\) = (.*)$)");
+  while (std::getline(lines, line)) {
+    if (line.rfind("OGRFeature(", 0) == 0) {
+      features.emplace_back();
+      continue;
+    }
+    if (features.empty()) continue;
+    std::smatch match;
+    if (std::regex_match(line, match, field)) {
+      const std::string value = match[3].str();
+      if (match[1] == "Name") features.back().name = value;
+      if (match[1] == "description") features.back().description = value;
+      if (match[1] == "timestamp") features.back().timestamp = value;
+    } else if (line.rfind("  POINT", 0) == 0 || line.rfind("  LINESTRING", 0) == 0) {
+      features.back().geometry = line.substr(2);
+    }
+  }
+  return features;
+}
+
+// The text with the blanks at its end removed.
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
 
 class MissionJsonKmlTest : public ::testing::Test {
 protected:
@@ -118,6 +204,61 @@ protected:
     const ProgramResult result = RunTool(dir_.path(), command);
     EXPECT_EQ(result.status, 0) << result.err;
     return result.out;
+  }
+
+  // The features GDAL reads from `file`; empty, with a failure, when it cannot open it.
+  std::vector<Feature> Ogr(const std::string& file) {
+    const ProgramResult result = RunTool(dir_.path(), {"ogrinfo", "-ro", "-al", "-q", file});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    return Features(result.out);
+  }
+
+  // Checks the features of a track: the start point, the line strings, the message points with
+  // `messages` in order, the end point; `full` for the full form. With `someMessages`, the points
+  // need only show some of `messages`, in order.
+  void ExpectTrack(const std::vector<Feature>& features, const std::vector<std::string>& messages,
+                   bool full, const MessageCapture& decoded, bool someMessages = false) {
+    ASSERT_GE(features.size(), 3u);
+    const std::string point = full ? "POINT Z (" : "POINT (";
+    const std::string line = full ? "LINESTRING Z (" : "LINESTRING (";
+    EXPECT_EQ(features.front().geometry.rfind(point, 0), 0u) << features.front().geometry;
+    EXPECT_EQ(features.back().geometry.rfind(point, 0), 0u) << features.back().geometry;
+    EXPECT_EQ(features.front().name, full ? "" : "start");
+    EXPECT_EQ(features.back().name, full ? "" : "end");
+    // The full track is stamped from the first position to the last.
+    const std::string first = decoded.first.toString(0).cStr();
+    if (full) {
+      EXPECT_EQ(features.front().timestamp.substr(0, 10), first.substr(0, 4) + "/" +
+                                                             first.substr(5, 2) + "/" +
+                                                             first.substr(8, 2));
+      EXPECT_NE(features.back().timestamp, "");
+    } else {
+      EXPECT_EQ(features.front().timestamp, "");
+    }
+    std::vector<std::string> shown;
+    unsigned lines = 0;
+    for (size_t i = 1; i + 1 < features.size(); ++i) {
+      const Feature& feature = features[i];
+      if (feature.geometry.rfind(line, 0) == 0) {
+        EXPECT_EQ(feature.name, "trajectory");
+        ++lines;
+        continue;
+      }
+      EXPECT_EQ(feature.geometry.rfind(point, 0), 0u) << feature.geometry;
+      shown.push_back(full ? Trimmed(feature.description) : feature.name);
+    }
+    EXPECT_GE(lines, 1u);
+    if (!someMessages) {
+      EXPECT_EQ(shown, messages);
+      return;
+    }
+    EXPECT_FALSE(shown.empty());
+    size_t at = 0;
+    for (const std::string& text : shown) {
+      while (at < messages.size() && messages[at] != text) ++at;
+      EXPECT_LT(at, messages.size()) << "not among the messages, or out of order: " << text;
+    }
   }
 
   TempDir dir_;
@@ -210,6 +351,104 @@ TEST_F(MissionJsonKmlTest, JsonParsesWithPythonAndGoesToStandardOutputAlone) {
   const ProgramResult read = RunTool(dir_.path(), {"python3", "-c", script, "out.js"});
   EXPECT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, "ok\n");
+}
+
+TEST_F(MissionJsonKmlTest, FullTrackOpensAsKmlAndKmz) {
+  if (!HaveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found (Debian package gdal-bin)";
+  if (!HaveTool("unzip")) GTEST_SKIP() << "unzip not found (Debian package unzip)";
+  MessageCapture decoded;
+  Decode(decoded);
+  ASSERT_FALSE(decoded.fullTrack().empty());
+
+  const ProgramResult result = RunProgram(dir_.path(), {"-k", "-v", "Sirena", "slate"});
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  // The document gets the dates of the data, the archive beside it keeps its name.
+  const std::string dated = std::string(decoded.first.toSmallerString().cStr()) + "_" +
+                            decoded.last.toSmallerString().cStr() + ".kml";
+  EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{dated, "slate", "slate.kmz"}));
+  const std::string document = ReadFile(dir_.file(dated));
+  EXPECT_NE(document.find("   <name>Sirena Path</name>\n"), std::string::npos);
+
+  // The archive holds the document under the name it was written with.
+  const ProgramResult test = RunTool(dir_.path(), {"unzip", "-t", "slate.kmz"});
+  EXPECT_EQ(test.status, 0) << test.out;
+  EXPECT_NE(test.out.find("testing: slate.kml "), std::string::npos) << test.out;
+  EXPECT_EQ(RunTool(dir_.path(), {"unzip", "-p", "slate.kmz", "slate.kml"}).out, document);
+
+  const std::vector<Feature> kml = Ogr(dated);
+  ExpectTrack(kml, decoded.fullTrack(), true, decoded);
+  const std::vector<Feature> kmz = Ogr("slate.kmz");
+  ASSERT_EQ(kmz.size(), kml.size());
+  for (size_t i = 0; i < kml.size(); ++i) EXPECT_EQ(kmz[i].geometry, kml[i].geometry);
+}
+
+TEST_F(MissionJsonKmlTest, SimpleTrackIsTwoDimensionalWithFewMessages) {
+  if (!HaveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found (Debian package gdal-bin)";
+  MessageCapture decoded;
+  Decode(decoded);
+  for (bool interpolated : {false, true}) {
+    SCOPED_TRACE(interpolated ? "-K -i" : "-K");
+    const ProgramResult result = RunProgram(
+        dir_.path(), {interpolated ? "-Ki" : "-K", "-O", "-C", "7f00ff00", "slate"});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_FALSE(FileExists(dir_.file("slate.kmz")));
+    const std::string document = ReadFile(dir_.file("slate.kml"));
+    EXPECT_NE(document.find("     <color>7f00ff00</color>\n     <width>2.5</width>\n"),
+              std::string::npos);
+    EXPECT_EQ(document.find("altitudeMode"), std::string::npos);
+    ExpectTrack(Ogr("slate.kml"), decoded.simpleTrack(), false, decoded, interpolated);
+  }
+}
+
+TEST_F(MissionJsonKmlTest, InterpolatedTrackFollowsEveryPosition) {
+  if (!HaveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found (Debian package gdal-bin)";
+  MessageCapture decoded;
+  Decode(decoded);
+  ASSERT_EQ(RunProgram(dir_.path(), {"-k", "-O", "-o", "thin.kml", "slate"}).status, 0);
+  ASSERT_EQ(RunProgram(dir_.path(), {"-ki", "-O", "-o", "every.kml", "slate"}).status, 0);
+  const std::vector<Feature> thin = Ogr("thin.kml");
+  const std::vector<Feature> every = Ogr("every.kml");
+  // The interpolating table keeps one message per time: of messages logged at the same time,
+  // only the last reaches the track.
+  ExpectTrack(every, decoded.fullTrack(), true, decoded, true);
+  // The thinned track keeps a small part of the points.
+  const auto points = [](const std::vector<Feature>& features) {
+    size_t count = 0;
+    for (const Feature& feature : features) {
+      if (feature.geometry.rfind("LINESTRING", 0) == 0) {
+        count += std::count(feature.geometry.begin(), feature.geometry.end(), ',') + 1;
+      }
+    }
+    return count;
+  };
+  EXPECT_GT(points(every), 10 * points(thin));
+  EXPECT_GE(points(thin), 4u);
+}
+
+TEST_F(MissionJsonKmlTest, TrackToStandardOutputIsTheDocumentAlone) {
+  for (const char* option : {"-k", "-K"}) {
+    SCOPED_TRACE(option);
+    ASSERT_EQ(RunProgram(dir_.path(), {option, "-O", "-o", "file.kml", "slate"}).status, 0);
+    const ProgramResult out = RunProgram(dir_.path(), {option, "-q", "-o", "stdout", "slate"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.out, ReadFile(dir_.file("file.kml")));
+    EXPECT_EQ(out.out.rfind("<?xml", 0), 0u);
+    EXPECT_FALSE(FileExists(dir_.file("stdout")));
+    EXPECT_FALSE(FileExists(dir_.file("stdout.kmz")));
+  }
+}
+
+TEST_F(MissionJsonKmlTest, ArchiveNamedByTheOutputNameHoldsTheDocument) {
+  if (!HaveTool("unzip")) GTEST_SKIP() << "unzip not found (Debian package unzip)";
+  const ProgramResult result = RunProgram(dir_.path(), {"-k", "-O", "-o", "track.kmz", "slate"});
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_EQ(result.out.find("Error encoding"), std::string::npos) << result.out;
+  EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{"slate", "track.kml", "track.kmz"}));
+  const ProgramResult listing = RunTool(dir_.path(), {"unzip", "-Z1", "track.kmz"});
+  EXPECT_EQ(listing.status, 0);
+  EXPECT_EQ(listing.out, "track.kml\n");
+  EXPECT_EQ(RunTool(dir_.path(), {"unzip", "-p", "track.kmz", "track.kml"}).out,
+            ReadFile(dir_.file("track.kml")));
 }
 
 }  // namespace
