@@ -353,6 +353,33 @@ TEST_F(MissionJsonKmlTest, JsonParsesWithPythonAndGoesToStandardOutputAlone) {
   EXPECT_EQ(read.out, "ok\n");
 }
 
+TEST_F(MissionJsonKmlTest, ApproximationErrorThinsTheJsonValues) {
+  if (!HaveTool("jq")) GTEST_SKIP() << "jq not found (Debian package jq): cannot read the JSON";
+  SeriesCapture decoded;
+  Decode(decoded);
+  const Series& all = decoded.byName["DepthSensor.depth"];
+  const ProgramResult result =
+      RunProgram(dir_.path(), {"-j", "-O", "slate", "DepthSensor.depth", "0.5", "CTD.status"});
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  // The first point is kept and the last one is given again at the end; in between, only the
+  // points where the depth leaves a straight line by more than 0.5 m.
+  const std::string counts =
+      Jq({"-r", ".DepthSensor.depth | \"\\(.value | length) \\(.time[0]) \\(.time[-1])\""},
+         "slate.js");
+  std::istringstream fields(counts);
+  unsigned kept = 0;
+  double first = 0, last = 0;
+  fields >> kept >> first >> last;
+  EXPECT_GT(kept, 3u);
+  EXPECT_LT(kept * 20, all.values);
+  EXPECT_EQ(first, all.firstMillis);
+  EXPECT_EQ(last, all.lastMillis);
+  // A variable without an error keeps its values, the last one given again at the end.
+  EXPECT_EQ(Jq({"-r", ".CTD.status.value | length"}, "slate.js"),
+            std::to_string(decoded.byName["CTD.status"].values + 1) + "\n");
+  EXPECT_EQ(Jq({"-r", ".CTD.status.value | map(type) | unique | .[]"}, "slate.js"), "string\n");
+}
+
 TEST_F(MissionJsonKmlTest, FullTrackOpensAsKmlAndKmz) {
   if (!HaveTool("ogrinfo")) GTEST_SKIP() << "ogrinfo not found (Debian package gdal-bin)";
   if (!HaveTool("unzip")) GTEST_SKIP() << "unzip not found (Debian package unzip)";
