@@ -60,10 +60,12 @@ const RefusalRow REFUSAL_ROWS[] = {
     {{"-J", "x", "depth", "0.5"}, nullptr},
     {{"-k", "x"}, nullptr},
     {{"-kK", "x", "depth", "0.5"}, nullptr},
-    {{"-n", "x"}, "Output option -n is not available in this version.\n"},
-    {{"-N", "x"}, "Output option -N is not available in this version.\n"},
+    {{"-n", "x"}, nullptr},
+    {{"-N", "x"}, nullptr},
+    {{"-N", "x", "depth", "0.5"}, nullptr},
+    {{"-n", "x", "depth", "0.5"}, nullptr},
     // The first unavailable one in the order the outputs are made.
-    {{"-Nnc", "x"}, "Output option -n is not available in this version.\n"},
+    {{"-NnkcmH", "x"}, "Output option -m is not available in this version.\n"},
     {{"-c", "x", "depth", "0.5", "-H"}, "Output option -H is not available in this version.\n"},
 };
 

@@ -895,11 +895,9 @@ struct UnavailableRow {
 const UnavailableRow UNAVAILABLE_ROWS[] = {
     {{"-H", "dive"}, "Output option -H is not available in this version.\n"},
     {{"-m", "dive"}, "Output option -m is not available in this version.\n"},
-    {{"-n", "dive"}, "Output option -n is not available in this version.\n"},
-    {{"-N", "dive"}, "Output option -N is not available in this version.\n"},
-    {{"-al", "-o", "stdout", "-n", "dive"}, "Output option -n is not available in this version.\n"},
-    {{"-c", "dive", "Nav.depth", "0.5", "-N"},
-     "Output option -N is not available in this version.\n"},
+    {{"-al", "-o", "stdout", "-H", "dive"}, "Output option -H is not available in this version.\n"},
+    {{"-c", "dive", "Nav.depth", "0.5", "-jkm"},
+     "Output option -m is not available in this version.\n"},
 };
 
 TEST_F(EndToEndTest, OutputsWithoutWriterYetAreRefusedWithStatus252) {
