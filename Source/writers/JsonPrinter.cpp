@@ -104,8 +104,8 @@ void JsonPrinter::printNumber(double value) {
 
 void JsonPrinter::printString(const char* text) {
   put('"');
-  for (const unsigned char* at = reinterpret_cast<const unsigned char*>(text != nullptr ? text : "");
-       *at != 0; ++at) {
+  const char* bytes = text != nullptr ? text : "";
+  for (const unsigned char* at = reinterpret_cast<const unsigned char*>(bytes); *at != 0; ++at) {
     const unsigned char c = *at;
     switch (c) {
       case '"': put("\\\"", 2); break;

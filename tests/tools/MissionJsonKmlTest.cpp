@@ -283,8 +283,9 @@ TEST_F(MissionJsonKmlTest, JsonDocumentsHoldEveryValueOfTheMission) {
   // Both forms hold the same data; the compact one is a single line.
   const std::string formattedText = ReadFile(dir_.file("run.js"));
   const std::string compactText = ReadFile(dir_.file("flat.js"));
-  EXPECT_EQ(formattedText.find("{\n\t\"Navigation\":\t{\n\t\t\"latitude\":\t{\n\t\t\t\"value\":\t["),
-            0u);
+  EXPECT_EQ(
+      formattedText.find("{\n\t\"Navigation\":\t{\n\t\t\"latitude\":\t{\n\t\t\t\"value\":\t["),
+      0u);
   EXPECT_EQ(compactText.find('\n'), compactText.size() - 1);
   EXPECT_EQ(Jq({"-S", "-c", "."}, "run.js"), Jq({"-S", "-c", "."}, "flat.js"));
 

@@ -58,7 +58,9 @@ private:
 // The parsed document, released with the test.
 using Document = std::unique_ptr<cJSON, void (*)(cJSON*)>;
 
-Document Parse(const std::string& text) { return Document(cJSON_Parse(text.c_str()), cJSON_Delete); }
+Document Parse(const std::string& text) {
+  return Document(cJSON_Parse(text.c_str()), cJSON_Delete);
+}
 
 // The member at the dotted `path` (exact, case-sensitive keys), or null.
 const cJSON* At(const cJSON* root, const std::string& path) {
