@@ -8,6 +8,7 @@
 #include "format/DirectoryLogWriter.h"
 #include "format/EventEntry.h"
 #include "format/LogEntry.h"
+#include "writers/DeclaringLogWriter.h"
 #include "writers/FileLogWriter.h"
 #include "writers/FilterLogWriter.h"
 #include "writers/TextLogWriter.h"
@@ -23,7 +24,10 @@ FilterLogWriter* NewFilter(RunPlan& plan, LogWriter* file, bool passCycleStarts)
 }  // namespace
 
 void OutputFactories::Binary(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
-  FileLogWriter* file = wiring.newFileWriter(planned, new BinaryLogWriter(false, false));
+  // Every record is preceded by the directory records it needs, so that the log reads alone.
+  FileLogWriter* file = wiring.newFileWriter(
+      planned,
+      new DeclaringLogWriter(new BinaryLogWriter(false, false), wiring.inputTimeBase()));
   wiring.registerFilename(file);
   if (wiring.plan().varCount() == 0) {
     wiring.associate(file, nullptr);
