@@ -59,7 +59,8 @@ ConversionRun::ConversionRun(RunPlan& plan)
       inputMissing_(false),
       outputRefused_(false),
       outputsCreated_(false),
-      dumpInputOpened_(false) {}
+      dumpInputOpened_(false),
+      dumpWriter_(nullptr) {}
 
 ConversionRun::~ConversionRun() {
   krovnalLogEngine_.uninitialize();
@@ -75,6 +76,7 @@ ConversionRun::Result ConversionRun::run() {
   prepareDirectory();
   // Without any input that opens, an output would only replace an earlier one with nothing.
   if (anyInputOpens && !stop_.requested()) createOutputs();
+  startConversionAfresh();
   outputFiles_.collectNames();
   printMessages();
   timeAdjust_ = plan_.doLocalTime ? Timespan::INVALID_TIMESPAN : Timespan::ZERO_TIMESPAN;
@@ -151,6 +153,16 @@ void ConversionRun::reportLeftOutMessages(const Str& reading) {
   printMessages();
 }
 
+void ConversionRun::startConversionAfresh() {
+  if (!plan_.doDir || plan_.doDirOnly) return;
+  // The dump wrote the whole directory when it was opened and needs nothing more; the conversion
+  // starts from the slate a run without the dump starts from, so that its records (directory
+  // records and repeated values alike) come out as they would without it.
+  if (dumpWriter_ != nullptr) dumpWriter_->deactivate();
+  Slate::ClearDirectory();
+  Slate::ReadDirectory(plan_.inputFilenames + Str(DIRECTORY_SUFFIX));
+}
+
 void ConversionRun::createOutputs() {
   for (const RunPlan::PlannedOutput& planned : plan_.outputs) {
     // CanCarryOut refuses the plans that ask for an output without a writer yet.
@@ -173,6 +185,7 @@ FileLogWriter* ConversionRun::newFileWriter(const RunPlan::PlannedOutput& planne
     FileEncoder* encoder = planned.packed ? new ZipEncoder(PACKED_SUFFIX) : nullptr;
     file = new FileLogWriter(planned.filename, format, false, encoder);
   }
+  if (planned.output == RunPlan::DIR_OUTPUT && file->valid()) dumpWriter_ = file;
   outputFiles_.add(file, false);
   return file;
 }

@@ -86,6 +86,9 @@ private:
   void reportLeftOutMessages(const Str& reading);
   // Builds every planned output through its factory (OutputKinds).
   void createOutputs();
+  // With the directory dump beside other outputs, once the dump is written: the conversion
+  // starts from the directory a run without the dump would start from.
+  void startConversionAfresh();
   // OutputWiring, for the factories.
   RunPlan& plan() override;
   FileLogWriter* newFileWriter(const RunPlan::PlannedOutput& planned, LogWriter* format) override;
@@ -125,4 +128,5 @@ private:
   bool outputRefused_;  // a file output had no name (-o without a value) or was refused
   bool outputsCreated_;
   bool dumpInputOpened_;  // with a directory dump alone: its input opened in the directory pass
+  FileLogWriter* dumpWriter_;  // the directory dump's file writer, when it has a file; not owned
 };
