@@ -73,10 +73,13 @@ ConversionRun::Result ConversionRun::run() {
   // Taken before anything is created, so that no output is mistaken for an input.
   guard_.reset(new InputGuard(plan_.inputParts));
   const bool anyInputOpens = AnyInputOpens(plan_.inputParts);
+  InputFiles::File companion;
+  const bool hadCompanion =
+      InputFiles::Find(plan_.inputFilenames + Str(DIRECTORY_SUFFIX), companion) && companion.regular;
   prepareDirectory();
   // Without any input that opens, an output would only replace an earlier one with nothing.
   if (anyInputOpens && !stop_.requested()) createOutputs();
-  startConversionAfresh();
+  startConversionAfresh(hadCompanion);
   outputFiles_.collectNames();
   printMessages();
   timeAdjust_ = plan_.doLocalTime ? Timespan::INVALID_TIMESPAN : Timespan::ZERO_TIMESPAN;
@@ -153,14 +156,16 @@ void ConversionRun::reportLeftOutMessages(const Str& reading) {
   printMessages();
 }
 
-void ConversionRun::startConversionAfresh() {
+void ConversionRun::startConversionAfresh(bool hadCompanion) {
   if (!plan_.doDir || plan_.doDirOnly) return;
   // The dump wrote the whole directory when it was opened and needs nothing more; the conversion
   // starts from the slate a run without the dump starts from, so that its records (directory
-  // records and repeated values alike) come out as they would without it.
+  // records and repeated values alike) come out as they would without it. A companion made by
+  // the dump itself is not that slate (and is still being written).
   if (dumpWriter_ != nullptr) dumpWriter_->deactivate();
   Slate::ClearDirectory();
-  Slate::ReadDirectory(plan_.inputFilenames + Str(DIRECTORY_SUFFIX));
+  if (hadCompanion) Slate::ReadDirectory(plan_.inputFilenames + Str(DIRECTORY_SUFFIX));
+  Slate::DirectoryRead_ = true;  // as after reading a companion, found or not
 }
 
 void ConversionRun::createOutputs() {

@@ -87,8 +87,9 @@ private:
   // Builds every planned output through its factory (OutputKinds).
   void createOutputs();
   // With the directory dump beside other outputs, once the dump is written: the conversion
-  // starts from the directory a run without the dump would start from.
-  void startConversionAfresh();
+  // starts from the directory a run without the dump would start from (the companion, when
+  // `hadCompanion`: there was one before the run).
+  void startConversionAfresh(bool hadCompanion);
   // OutputWiring, for the factories.
   RunPlan& plan() override;
   FileLogWriter* newFileWriter(const RunPlan::PlannedOutput& planned, LogWriter* format) override;

@@ -114,6 +114,13 @@ Str InputGuard::clashOfName(const Str& output) const {
   for (const Input& input : inputs_) {
     if (base.length() == 0 || !SameDirectory(directory, input.directory)) continue;
     if (base == input.base) return Str("it is the input ") + input.name;
+    // With several inputs each companion is read when its input's turn comes, after the outputs
+    // were created: an output there would be read as a directory.
+    if (inputs_.size() > 1 && base == input.base + Str(DIRECTORY_SUFFIX)) {
+      Str reason("it is ");
+      reason << input.name << DIRECTORY_SUFFIX << ", the directory file of the input " << input.name;
+      return reason;
+    }
     bool numbered = IsNumberedName(base, input.base, NUMBER_LENGTH, true);
     // Alternative stems are looked for in the directory of an input named with one.
     if (stems != nullptr && input.name.find('/') != Str::NO_POS) {

@@ -4,7 +4,8 @@
 // other name, through a link or another path), or when its name is one the reader would open as
 // the input: the input's own name or a name of its numbered series in the input's directory,
 // whether or not such a file exists yet (an output created there would be read back as input).
-// A companion that does not exist may be created (that is what -d does).
+// A companion that does not exist may be created (that is what -d does), unless there are several
+// inputs: each companion is then read when its input's turn comes, after the outputs exist.
 //
 // The conversion run asks the guard for every output before creating its file (through
 // OutputWiring::checkNamed and newFileWriter), so every kind of output is protected alike.

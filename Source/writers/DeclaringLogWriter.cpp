@@ -10,7 +10,7 @@
 #include "io/CodedStr.h"
 
 DeclaringLogWriter::DeclaringLogWriter(LogWriter* output, const Timestamp& inputTimeBase)
-    : output_(output), inputTimeBase_(inputTimeBase), timed_(false) {
+    : output_(output), inputTimeBase_(inputTimeBase), timed_(false), declaredKnown_(false) {
   if (output_ != nullptr) output_->addParent();
 }
 
@@ -82,6 +82,7 @@ void DeclaringLogWriter::resetInputs() {
   accesses_.clear();
   valued_.clear();
   timed_ = false;
+  declaredKnown_ = false;
   if (output_ != nullptr) output_->resetInputs();
 }
 
@@ -115,7 +116,8 @@ unsigned DeclaringLogWriter::declareData(const DataEntry& entry) {
   DataAccess* access = entry.getDataAccess();
   const unsigned short code = access->getCode();
   if (code < accesses_.size() && accesses_[code] == access) return 0;
-  unsigned bytes = declareName(access->getOwnerCode());
+  unsigned bytes = declareKnown();
+  bytes += declareName(access->getOwnerCode());
   bytes += declareElement(access->getElementCode());
   bytes += declareElement(access->getUniversalCode());
   return bytes + declare(accesses_, code, access);
@@ -127,12 +129,36 @@ unsigned DeclaringLogWriter::declareEvent(const EventEntry& entry) {
 
 unsigned DeclaringLogWriter::declareName(unsigned short code) {
   if (code == CodedStr::NO_CODE) return 0;
-  return declare(names_, code, Slate::GetName(code));
+  CodedStr* name = Slate::GetName(code);
+  if (name == nullptr || (code < names_.size() && names_[code] == name)) return 0;
+  return declareKnown() + declare(names_, code, name);
 }
 
 unsigned DeclaringLogWriter::declareElement(unsigned short code) {
   if (code == ElementURI::NO_CODE) return 0;
-  return declare(elements_, code, Slate::GetElementURI(code));
+  ElementURI* uri = Slate::GetElementURI(code);
+  if (uri == nullptr || (code < elements_.size() && elements_[code] == uri)) return 0;
+  return declareKnown() + declare(elements_, code, uri);
+}
+
+unsigned DeclaringLogWriter::declareKnown() {
+  if (declaredKnown_) return 0;
+  declaredKnown_ = true;
+  unsigned bytes = 0;
+  for (unsigned short code = 0; code < Slate::NextNameCode_; ++code) {
+    if (!marked(names_, code)) bytes += declare(names_, code, Slate::GetName(code));
+  }
+  for (unsigned short code = 0; code < Slate::NextElementURICode_; ++code) {
+    if (!marked(elements_, code)) bytes += declare(elements_, code, Slate::GetElementURI(code));
+  }
+  for (unsigned short code = 0; code < Slate::NextDataAccessCode_; ++code) {
+    if (!marked(accesses_, code)) bytes += declare(accesses_, code, Slate::GetDataAccess(code));
+  }
+  return bytes;
+}
+
+bool DeclaringLogWriter::marked(const std::vector<const void*>& declared, unsigned short code) {
+  return code < declared.size() && declared[code] != nullptr;
 }
 
 unsigned DeclaringLogWriter::declareCycle() {

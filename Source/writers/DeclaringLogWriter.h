@@ -5,7 +5,10 @@
 // syslog record its facility's name. Directory records that reach the writer are written as they
 // come and count as declared, so a log copied whole keeps its bytes; an extract holds what its
 // records use even when the input's directory came from a ".dir" companion or its directory
-// records did not pass (a time window, -r, the directory dump beside the extract).
+// records did not pass (a time window, -r). The first time a declaration is needed, everything
+// the slate knows by then is declared at once (codes the output declared already left alone), as
+// a log declares its directory at its start: readers that look names up once, ahead of the
+// records (a variable filter), then find them all.
 //
 // Two more things let an extract read back as it was converted:
 // - the first record of an element that repeats a value the output has not carried yet (the value
@@ -50,6 +53,10 @@ private:
   unsigned declareEvent(const EventEntry& entry);
   unsigned declareName(unsigned short code);
   unsigned declareElement(unsigned short code);
+  // Once per input: every name, identifier and access record the slate holds under a code the
+  // output has not declared.
+  unsigned declareKnown();
+  static bool marked(const std::vector<const void*>& declared, unsigned short code);
   // The start of the input's cycle, when the output has none yet.
   unsigned declareCycle();
   // Writes a directory record for `object` unless `declared` (by code) already holds it.
@@ -65,4 +72,5 @@ private:
   std::vector<const void*> accesses_;  // by code: the access record declared under it
   std::vector<bool> valued_;           // by element code: a value was written
   bool timed_;                         // a start of cycle was written
+  bool declaredKnown_;                 // declareKnown() ran for this input
 };

@@ -179,13 +179,20 @@ TEST_F(InputGuardTest, RefusesWhatWouldReplaceOrShadowAnInput) {
       {"logs/vv", ""},
       {"out/v", ""},
       {"out/other", ""},
-      {"logs/s.dir", ""},  // no companion: -d may create it
+      // With several inputs each companion is read in its turn, after the outputs are made.
+      {"logs/s.dir", "it is " + s + ".dir, the directory file of the input " + s},
       {"/dev/null", ""},
   };
   for (const ClashRow& row : rows) {
     SCOPED_TRACE(row.output);
     EXPECT_EQ(row.reason, std::string(guard.clash(S(path(row.output))).cStr()));
   }
+}
+
+TEST_F(InputGuardTest, TheMissingCompanionOfASingleInputMayBeMade) {
+  // That is what -d does; the single input's companion is read before any output is made.
+  const InputGuard guard({S(dir_.file("logs/s"))});
+  EXPECT_STREQ("", guard.clash(S(dir_.file("logs/s.dir"))).cStr());
 }
 
 TEST_F(InputGuardTest, RelativeNamesAreComparedByTheirDirectory) {

@@ -92,6 +92,7 @@ protected:
 };
 
 const char* const NAV = "NAME 1 Nav";
+const char* const MISSION = "NAME 2 Mission";
 const char* const DEPTH = "ELEMENT 12 Nav.depth";
 const char* const UNIVERSAL = "ELEMENT 20 depth";
 const char* const ACCESSOR =
@@ -102,14 +103,56 @@ const char* const FIRST = "2020-09-13T12:26:40.75000Z,1600000000.75000 Nav==>Nav
 const char* const REPEATED =
     "2020-09-13T12:26:40.75000Z,1600000000.75000 Nav==>Nav.depth=1.500000 m =";
 
-TEST_F(DeclaringLogWriterTest, AFirstRecordIsPrecededByWhatItUses) {
+TEST_F(DeclaringLogWriterTest, TheFirstRecordThatNeedsItIsPrecededByTheKnownDirectory) {
   cycle(T0);
   data(T1, 1.5, true);
   data(T1, 1.5, true);
   data(T1, 1.5, false);
-  EXPECT_EQ((std::vector<std::string>{CYCLE, NAV, DEPTH, UNIVERSAL, ACCESSOR, FIRST, FIRST,
-                                      REPEATED}),
+  EXPECT_EQ((std::vector<std::string>{CYCLE, NAV, MISSION, DEPTH, UNIVERSAL, ACCESSOR, FIRST,
+                                      FIRST, REPEATED}),
             capture_.lines);
+}
+
+TEST_F(DeclaringLogWriterTest, WhatTheSlateLearnsLaterIsDeclaredWhenFirstUsed) {
+  cycle(T0);
+  data(T1, 1.5, true);
+  capture_.lines.clear();
+  Slate::RegisterCodedName(new CodedStr(Str("CTD"), 3));
+  uri(0x30, "CTD", "temperature");
+  DataAccess* temperature = Slate::RegisterDataAccess(new DataAccess(
+      3, 0x30, DataAccess::NO_CODE, &Units::CELSIUS, DOUBLE8, 8, DataAccessor::DATA_WRITER, 6,
+      false, Logger::TIME_PRECISION_MICROS));
+  const DataEntry entry(temperature, Units::CELSIUS.dataValue(12.0, DOUBLE8), T1, false, true);
+  writer_->write(&entry, nullptr);
+  data(T1, 1.5, true);
+  ASSERT_EQ(5u, capture_.lines.size());
+  EXPECT_EQ("NAME 3 CTD", capture_.lines[0]);
+  EXPECT_EQ("ELEMENT 30 CTD.temperature", capture_.lines[1]);
+  EXPECT_EQ(0u, capture_.lines[2].find("ACCESSOR <a code=0006 owner=0003 element=0030"));
+  EXPECT_NE(std::string::npos, capture_.lines[3].find("CTD-->CTD.temperature=12.000000"));
+  EXPECT_EQ(FIRST, capture_.lines[4]);
+}
+
+TEST_F(DeclaringLogWriterTest, TheKnownDirectoryLeavesCodesDeclaredOtherwiseAlone) {
+  // A writer in front declares its own access record under the slate's code 5.
+  DataAccess own(1, 0x12, DataAccess::NO_CODE, &Units::METER, DOUBLE8, 8,
+                 DataAccessor::DATA_WRITER, 5, false, Logger::TIME_PRECISION_MILLIS);
+  const DirectoryEntry declaration(&own);
+  writer_->write(&declaration, nullptr);
+  cycle(T0);
+  const DataEntry entry(&own, Units::METER.dataValue(1.5, DOUBLE8), T1, true, true);
+  writer_->write(&entry, nullptr);
+  const SyslogEntry message(Str("hello"), Syslog::INFO, *nav_, T1);
+  writer_->write(&message, nullptr);
+  ASSERT_EQ(8u, capture_.lines.size());
+  EXPECT_EQ(0u, capture_.lines[0].find("ACCESSOR <a code=0005 owner=0001 element=0012 "
+                                      "universal=3FFF"));
+  EXPECT_EQ(CYCLE, capture_.lines[1]);
+  EXPECT_EQ(LogEntry::DATA_LOG_ENTRY, capture_.entries[2].type);
+  // The slate's access record 5 is not declared over the one in front.
+  EXPECT_EQ((std::vector<std::string>{NAV, MISSION, DEPTH, UNIVERSAL}),
+            std::vector<std::string>(capture_.lines.begin() + 3, capture_.lines.begin() + 7));
+  EXPECT_EQ(LogEntry::SYSLOG_LOG_ENTRY, capture_.entries[7].type);
 }
 
 TEST_F(DeclaringLogWriterTest, DirectoryRecordsThatPassCountAsDeclared) {
@@ -130,7 +173,8 @@ TEST_F(DeclaringLogWriterTest, TheFirstRepeatedValueOfAnElementIsWrittenWithTheV
   cycle(T0);
   data(T1, 1.5, false);
   data(T1, 1.5, false);
-  EXPECT_EQ((std::vector<std::string>{CYCLE, NAV, DEPTH, UNIVERSAL, ACCESSOR, FIRST, REPEATED}),
+  EXPECT_EQ((std::vector<std::string>{CYCLE, NAV, MISSION, DEPTH, UNIVERSAL, ACCESSOR, FIRST,
+                                      REPEATED}),
             capture_.lines);
 }
 
@@ -139,30 +183,35 @@ TEST_F(DeclaringLogWriterTest, RecordsBeforeAnyCycleGetTheCycleOfTheInput) {
   data(T1, 1.5, true);
   cycle(T1);
   data(T1, 1.5, true);
-  EXPECT_EQ((std::vector<std::string>{NAV, DEPTH, UNIVERSAL, ACCESSOR, CYCLE, FIRST,
+  EXPECT_EQ((std::vector<std::string>{NAV, MISSION, DEPTH, UNIVERSAL, ACCESSOR, CYCLE, FIRST,
                                       "2020-09-13T12:26:40.75000Z,1600000000.75000 started cycle",
                                       FIRST}),
             capture_.lines);
 }
 
-TEST_F(DeclaringLogWriterTest, EventsAndSyslogRecordsDeclareTheirNames) {
+TEST_F(DeclaringLogWriterTest, EventsAndSyslogRecordsDeclareTheirNamesAndElements) {
   cycle(T0);
-  const EventEntry run(T1, 2, 1);
+  data(T1, 1.5, true);
+  capture_.lines.clear();
+  capture_.entries.clear();
+  CodedStr* sonar = Slate::RegisterCodedName(new CodedStr(Str("Sonar"), 7));
+  Slate::RegisterCodedName(new CodedStr(Str("Pinger"), 8));
+  uri(0x40, "Sonar", "ping");
+  const EventEntry run(T1, 8, 1);
   writer_->write(&run, nullptr);
-  const SyslogEntry message(Str("hello"), Syslog::INFO, *nav_, T1);
+  const SyslogEntry message(Str("hello"), Syslog::INFO, *sonar, T1);
   writer_->write(&message, nullptr);
   writer_->write(&message, nullptr);
-  const EventEntry state(T1, 1, 0x12, EventEntry::DATA_STATE_CHANGE_SET_BEST, 0);
+  const EventEntry state(T1, 1, 0x40, EventEntry::DATA_STATE_CHANGE_SET_BEST, 0);
   writer_->write(&state, nullptr);
-  ASSERT_EQ(8u, capture_.lines.size());
-  EXPECT_EQ(CYCLE, capture_.lines[0]);
-  EXPECT_EQ("NAME 2 Mission", capture_.lines[1]);
-  EXPECT_EQ(LogEntry::EVENT_LOG_ENTRY, capture_.entries[2].type);
-  EXPECT_EQ(NAV, capture_.lines[3]);
+  ASSERT_EQ(7u, capture_.lines.size());
+  EXPECT_EQ("NAME 8 Pinger", capture_.lines[0]);
+  EXPECT_EQ(LogEntry::EVENT_LOG_ENTRY, capture_.entries[1].type);
+  EXPECT_EQ("NAME 7 Sonar", capture_.lines[2]);
+  EXPECT_EQ(LogEntry::SYSLOG_LOG_ENTRY, capture_.entries[3].type);
   EXPECT_EQ(LogEntry::SYSLOG_LOG_ENTRY, capture_.entries[4].type);
-  EXPECT_EQ(LogEntry::SYSLOG_LOG_ENTRY, capture_.entries[5].type);
-  EXPECT_EQ(DEPTH, capture_.lines[6]);
-  EXPECT_EQ(LogEntry::EVENT_LOG_ENTRY, capture_.entries[7].type);
+  EXPECT_EQ("ELEMENT 40 Sonar.ping", capture_.lines[5]);
+  EXPECT_EQ(LogEntry::EVENT_LOG_ENTRY, capture_.entries[6].type);
 }
 
 TEST_F(DeclaringLogWriterTest, ANewInputIsDeclaredAfresh) {
@@ -171,8 +220,8 @@ TEST_F(DeclaringLogWriterTest, ANewInputIsDeclaredAfresh) {
   writer_->resetInputs();
   timeBase_ = T0;
   data(T1, 1.5, false);
-  EXPECT_EQ((std::vector<std::string>{CYCLE, NAV, DEPTH, UNIVERSAL, ACCESSOR, FIRST, NAV, DEPTH,
-                                      UNIVERSAL, ACCESSOR, CYCLE, FIRST}),
+  EXPECT_EQ((std::vector<std::string>{CYCLE, NAV, MISSION, DEPTH, UNIVERSAL, ACCESSOR, FIRST, NAV,
+                                      MISSION, DEPTH, UNIVERSAL, ACCESSOR, CYCLE, FIRST}),
             capture_.lines);
 }
 
