@@ -196,38 +196,30 @@ FileLogWriter* ConversionRun::newFileWriter(const RunPlan::PlannedOutput& planne
 }
 
 bool ConversionRun::checkNamed(const RunPlan::PlannedOutput& planned) {
+  if (!planned.toStdOut && planned.filename.length() == 0) {
+    // An -o without a value names no file: the output cannot be made, which the run must say.
+    refuseOutput(planned, "-o is not followed by a file name");
+    return false;
+  }
+  Str reason;
   if (planned.output == RunPlan::DIR_OUTPUT && !plan_.doDirOnly &&
       !InputFiles(plan_.inputParts[0]).rereadable()) {
     // Beside other outputs the dump is written from a directory pass ahead of the conversion.
-    Str message(planned.toStdOut ? "Could not write output file standard output"
-                                 : "Could not create output file ");
-    if (!planned.toStdOut) message << planned.filename;
-    message << ": the input " << plan_.inputParts[0]
-            << " can be read only once, and the directory dump beside other outputs reads it "
-               "twice";
-    refuseOutput(message);
-    return false;
+    reason << "the input " << plan_.inputParts[0]
+           << " can be read only once, and the directory dump beside other outputs reads it twice";
+  } else if (guard_ != nullptr) {
+    reason = planned.toStdOut ? guard_->clashOfStandardOutput() : guard_->clash(planned.filename);
   }
-  if (planned.toStdOut) {
-    const Str reason = guard_ != nullptr ? guard_->clashOfStandardOutput() : Str();
-    if (reason.length() == 0) return true;
-    refuseOutput(Str("Could not write output file standard output: ") + reason);
-    return false;
-  }
-  if (planned.filename.length() == 0) {
-    // An -o without a value names no file: the output cannot be made, which the run must say.
-    refuseOutput("Could not create output file: -o is not followed by a file name");
-    return false;
-  }
-  const Str reason = guard_ != nullptr ? guard_->clash(planned.filename) : Str();
   if (reason.length() == 0) return true;
-  Str message("Could not create output file ");
-  message << planned.filename << ": " << reason;
-  refuseOutput(message);
+  refuseOutput(planned, reason);
   return false;
 }
 
-void ConversionRun::refuseOutput(const Str& message) {
+void ConversionRun::refuseOutput(const RunPlan::PlannedOutput& planned, const Str& reason) {
+  Str message(planned.toStdOut ? "Could not write output file standard output"
+                               : "Could not create output file");
+  if (!planned.toStdOut && planned.filename.length() > 0) message << " " << planned.filename;
+  message << ": " << reason;
   logger_.syslog(message, Syslog::ERROR);
   outputRefused_ = true;
 }

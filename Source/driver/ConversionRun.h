@@ -97,8 +97,8 @@ private:
   void associate(LogWriter* writer, Rule* rule) override;
   void registerFilename(HasFilename* file) override;
   const Timestamp& inputTimeBase() override;
-  // Reports an output that cannot be made; the run ends with RUN_OUTPUT_FAILED.
-  void refuseOutput(const Str& message);
+  // Reports why the planned output cannot be made; the run ends with RUN_OUTPUT_FAILED.
+  void refuseOutput(const RunPlan::PlannedOutput& planned, const Str& reason);
   void convertInput(const Str& input);
   // Reads the records of `input` into the outputs until its end or a stop; whether a file of the
   // input could be opened.
