@@ -122,7 +122,8 @@ TEST(KrovnalCliTest, PlannableCommandLinesRun) {
       {{"-o", "out", "-Hm", "x"}, 252, unavailable[0]},
       {{"-o", "out", "-kK", "x"}, 0, ""},
       {{"-o", "out", "-k", "x"}, 0, ""},
-      {{"-o", "stdout", "-abcdljk", "x"}, 0, ""},
+      // Quiet: with an output on standard output the messages would go to standard error.
+      {{"-q", "-o", "stdout", "-abcdljk", "x"}, 0, ""},
       {{"-o", "stdout", "-aH", "x"}, 252, unavailable[1]},
       {{"-o", "out", "-J", "x", "depth", "0.5"}, 0, ""},
       {{"-o", "all", "a;b"}, 0, ""},
