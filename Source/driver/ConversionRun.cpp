@@ -13,6 +13,7 @@
 #include "format/BinaryLogReader.h"
 #include "format/FileLogReader.h"
 #include "io/ZipEncoder.h"
+#include "utils/MessageStream.h"
 #include "writers/FileLogWriter.h"
 #include "writers/HasFilename.h"
 #include "writers/TextLogWriter.h"
@@ -59,11 +60,15 @@ ConversionRun::ConversionRun(RunPlan& plan)
       outputRefused_(false),
       outputsCreated_(false),
       dumpInputOpened_(false),
-      dumpWriter_(nullptr) {}
+      dumpWriter_(nullptr) {
+  // The lines writers and layers print themselves follow the run's messages.
+  MessageStream::Set(MessagesOnStandardError(plan) ? stderr : nullptr);
+}
 
 ConversionRun::~ConversionRun() {
   krovnalLogEngine_.uninitialize();
   syslogEngine_.uninitialize();
+  MessageStream::Set(nullptr);
 }
 
 ConversionRun::Result ConversionRun::run() {

@@ -119,7 +119,7 @@ protected:
 
 TEST_F(SafeRunTest, OutputsOnStandardOutputHoldTheOutputAlone) {
   Put("dive", DiveLog());
-  for (const char* option : {"-a", "-b", "-d", "-l"}) {
+  for (const char* option : {"-a", "-b", "-d", "-l", "-c", "-j", "-J", "-K", "-k"}) {
     SCOPED_TRACE(option);
     ASSERT_EQ(0, Krovnal({"-q", "-O", option, "-o", "file", "dive"}).status);
     const ProgramResult result = Krovnal({option, "-o", "stdout", "dive"});
@@ -135,6 +135,16 @@ TEST_F(SafeRunTest, OutputsOnStandardOutputHoldTheOutputAlone) {
   EXPECT_EQ(0, reread.status);
   EXPECT_EQ(std::string::npos, reread.out.find("ERROR"));
   EXPECT_EQ(Get("original.asc"), Get("copy.asc"));
+}
+
+// Lines that writers print themselves ("No Json file written") follow the run's messages.
+TEST_F(SafeRunTest, WritersOwnLinesLeavePipedOutputAlone) {
+  Put("empty", "");
+  ASSERT_EQ(0, Krovnal({"-q", "-O", "-j", "-o", "file", "empty", "Nav.depth"}).status);
+  const ProgramResult result = Krovnal({"-q", "-j", "-o", "stdout", "empty", "Nav.depth"});
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ(Get("file"), result.out);
+  EXPECT_NE(std::string::npos, result.err.find("No Json file written\n"));
 }
 
 TEST_F(SafeRunTest, ErrorsOfAQuietRunGoToStandardErrorBesideAPipedOutput) {
