@@ -122,8 +122,9 @@ TEST(KrovnalCliTest, PlannableCommandLinesRun) {
       {{"-o", "out", "-Hm", "x"}, 252, unavailable[0]},
       {{"-o", "out", "-kK", "x"}, 0, ""},
       {{"-o", "out", "-k", "x"}, 0, ""},
-      // Quiet: with an output on standard output the messages would go to standard error.
-      {{"-q", "-o", "stdout", "-abcdljk", "x"}, 0, ""},
+      // With an output on standard output the messages go to standard error; quiet leaves the
+      // line the JSON writer prints itself for an empty log.
+      {{"-q", "-o", "stdout", "-abcdljk", "x"}, 0, "No Json file written\n"},
       {{"-o", "stdout", "-aH", "x"}, 252, unavailable[1]},
       {{"-o", "out", "-J", "x", "depth", "0.5"}, 0, ""},
       {{"-o", "all", "a;b"}, 0, ""},
