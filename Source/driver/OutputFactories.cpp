@@ -12,6 +12,8 @@
 #include "writers/FileLogWriter.h"
 #include "writers/FilterLogWriter.h"
 #include "writers/LinearApproximationLogWriter.h"
+#include "writers/NetCdfLogWriter.h"
+#include "writers/NetCdfTableLogWriter.h"
 #include "writers/TextLogWriter.h"
 #include "writers/TextTableLogWriter.h"
 
@@ -21,6 +23,12 @@ namespace {
 FilterLogWriter* NewFilter(RunPlan& plan, LogWriter* file, bool passCycleStarts) {
   return new FilterLogWriter(file, plan.varCount(), plan.varList.array(), plan.unitList.array(),
                              passCycleStarts);
+}
+
+// The rule of the tabular and scientific outputs: data entries and cycle starts.
+Rule* DataAndCycleStarts() {
+  return new OrRule(new TypeRule(LogEntry::DATA_LOG_ENTRY),
+                    new EventTypeRule(EventEntry::START_CYCLE));
 }
 
 }  // namespace
@@ -102,4 +110,27 @@ LogWriter* OutputFactories::Approximated(OutputWiring& wiring,
   return new LinearApproximationLogWriter(writer, plan.varCount(), plan.varList.array(),
                                           plan.unitList.array(), plan.approxErrorArray(),
                                           sendAtStartCycle, makeDirEntries);
+}
+
+void OutputFactories::NetCdfTable(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
+  if (!wiring.checkNamed(planned)) return;
+  RunPlan& plan = wiring.plan();
+  // Thinned, the table interpolates the kept points and carries no attributes.
+  const bool thinned = Approximates(wiring, planned);
+  NetCdfTableLogWriter* netCdf = new NetCdfTableLogWriter(
+      planned.filename, false, plan.varCount(), plan.varList.array(), plan.unitList.array(),
+      thinned || plan.doInterp, thinned ? 0 : plan.attCount(),
+      thinned ? nullptr : plan.attList.array());
+  wiring.registerFilename(netCdf);
+  wiring.associate(Approximated(wiring, planned, netCdf, true, false), DataAndCycleStarts());
+}
+
+void OutputFactories::NetCdfGroups(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
+  if (!wiring.checkNamed(planned)) return;
+  RunPlan& plan = wiring.plan();
+  NetCdfLogWriter* netCdf =
+      new NetCdfLogWriter(planned.filename, true, plan.varCount(), plan.varList.array(),
+                          plan.unitList.array(), plan.attCount(), plan.attList.array());
+  wiring.registerFilename(netCdf);
+  wiring.associate(Approximated(wiring, planned, netCdf, true, false), DataAndCycleStarts());
 }

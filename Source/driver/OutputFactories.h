@@ -26,6 +26,11 @@ public:
   // -c: the CSV table of the variables, per cycle or interpolated (-i), units hidden with -h.
   static void Csv(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
 
+  // -n: the NetCDF classic table; it writes its file itself.
+  static void NetCdfTable(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
+  // -N: the NetCDF-4 file with a group per component; it writes its file itself.
+  static void NetCdfGroups(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
+
   // Whether the planned output is thinned: the command line gives approximation errors and the
   // output takes them.
   static bool Approximates(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);

@@ -38,10 +38,10 @@ const OutputKind KINDS[] = {
      [](const RunPlan& p) { return !p.doKmlSimple; }, false, false, nullptr},
     {RunPlan::NETCDF_TABLE_OUTPUT, [](const RunPlan& p) { return p.doNetCdfTable; },
      [](const RunPlan&) { return "-n"; }, [](const RunPlan&) { return ".nc"; }, false, Never,
-     true, true, nullptr},
+     true, true, OutputFactories::NetCdfTable},
     {RunPlan::NETCDF_OUTPUT, [](const RunPlan& p) { return p.doNetCdf; },
      [](const RunPlan&) { return "-N"; }, [](const RunPlan&) { return ".nc4"; }, false, Never,
-     true, true, nullptr},
+     true, true, OutputFactories::NetCdfGroups},
 };
 
 }  // namespace

@@ -59,10 +59,12 @@ const RefusalRow REFUSAL_ROWS[] = {
     {{"-J", "x"}, "Output option -J is not available in this version.\n"},
     {{"-k", "x"}, "Output option -k is not available in this version.\n"},
     {{"-kK", "x"}, "Output option -K is not available in this version.\n"},
-    {{"-n", "x"}, "Output option -n is not available in this version.\n"},
-    {{"-N", "x"}, "Output option -N is not available in this version.\n"},
+    {{"-n", "x"}, nullptr},
+    {{"-N", "x"}, nullptr},
+    {{"-N", "x", "depth", "0.5"}, nullptr},
+    {{"-n", "x", "depth", "0.5"}, nullptr},
     // The first unavailable one in the order the outputs are made.
-    {{"-Nnc", "x"}, "Output option -n is not available in this version.\n"},
+    {{"-Nnkc", "x"}, "Output option -k is not available in this version.\n"},
     {{"-c", "x", "depth", "0.5", "-H"}, "Output option -H is not available in this version.\n"},
 };
 

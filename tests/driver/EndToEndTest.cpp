@@ -899,9 +899,7 @@ const UnavailableRow UNAVAILABLE_ROWS[] = {
     {{"-J", "dive"}, "Output option -J is not available in this version.\n"},
     {{"-k", "dive"}, "Output option -k is not available in this version.\n"},
     {{"-K", "dive"}, "Output option -K is not available in this version.\n"},
-    {{"-n", "dive"}, "Output option -n is not available in this version.\n"},
-    {{"-N", "dive"}, "Output option -N is not available in this version.\n"},
-    {{"-al", "-o", "stdout", "-n", "dive"}, "Output option -n is not available in this version.\n"},
+    {{"-al", "-o", "stdout", "-j", "dive"}, "Output option -j is not available in this version.\n"},
     {{"-c", "dive", "Nav.depth", "0.5", "-j"},
      "Output option -j is not available in this version.\n"},
 };
