@@ -150,8 +150,10 @@ TEST_F(TableOutputTest, WithoutNamedVariablesTheDirectoryGivesTheColumns) {
 
 TEST_F(TableOutputTest, TableOnStandardOutput) {
   Put("log", ThreeCycles());
-  const ProgramResult result = Krovnal({"-c", "-o", "stdout", "log", "Nav.depth"});
+  // Not quiet: the messages go to standard error, which leaves the table alone.
+  const ProgramResult result = RunProgram(work_.path(), {"-c", "-o", "stdout", "log", "Nav.depth"});
   EXPECT_EQ(0, result.status);
+  EXPECT_NE(std::string::npos, result.err.find("Krovnal done."));
   EXPECT_EQ(
       "Timestamp,EpochSeconds,Nav.depth\n"
       "2020-09-13T12:26:40.250Z,1600000000.250,12.500000 m\n"

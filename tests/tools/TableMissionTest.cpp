@@ -234,11 +234,29 @@ TEST_F(TableMissionTest, ParentFilterKeepsItsChildrenAndEveryUniversal) {
 
 TEST_F(TableMissionTest, TableOnStandardOutputIsTheTableAlone) {
   Generate();
-  Krovnal({"-c", "slate", "DepthSensor.depth", "CTD.temperature", "(degC)"});
-  const ProgramResult piped =
-      Krovnal({"-c", "-o", "stdout", "slate", "DepthSensor.depth", "CTD.temperature", "(degC)"});
+  const std::vector<std::string> vars{"slate", "DepthSensor.depth", "CTD.temperature", "(degC)"};
+  std::vector<std::string> args{"-c"};
+  args.insert(args.end(), vars.begin(), vars.end());
+  Krovnal(args);
+  // Not quiet: the program's messages go to standard error, the table alone to standard output.
+  args = {"-c", "-o", "stdout"};
+  args.insert(args.end(), vars.begin(), vars.end());
+  const ProgramResult piped = RunProgram(dir_.path(), args);
+  EXPECT_EQ(0, piped.status);
   EXPECT_EQ(Get("slate.csv"), piped.out);
   EXPECT_GT(piped.out.size(), 1000u);
+  EXPECT_NE(std::string::npos, piped.err.find("Reading data from slate"));
+  if (!HasPython("csv")) GTEST_SKIP() << "python3 is not installed: the pipe is not read";
+  const std::string pipeline = "cd " + dir_.path() + " && " KROVNAL_EXE
+                               " -c -o stdout slate DepthSensor.depth 2>/dev/null | " +
+                               Python() +
+                               " -c 'import csv, sys; print(len(list(csv.reader(sys.stdin))))'";
+  FILE* pipe = popen(pipeline.c_str(), "r");
+  ASSERT_NE(nullptr, pipe);
+  char rows[32] = "";
+  ASSERT_NE(nullptr, fgets(rows, sizeof rows, pipe));
+  EXPECT_EQ(0, pclose(pipe));
+  EXPECT_EQ(std::to_string(std::count(piped.out.begin(), piped.out.end(), '\n')) + "\n", rows);
 }
 
 TEST_F(TableMissionTest, InterpolatedTableFollowsTheTextOfItsVariables) {
