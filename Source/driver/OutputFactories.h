@@ -15,7 +15,8 @@ class OutputWiring;
 
 class OutputFactories {
 public:
-  // -b: the binary log, all records or the chosen variables with the directory and cycle starts.
+  // -b: the binary log, all records or the chosen variables with the directory and cycle starts;
+  // it declares the directory records its records use, so that it reads alone.
   static void Binary(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
   // -d: the directory dump; not renamed.
   static void Directory(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
@@ -25,6 +26,11 @@ public:
   static void Text(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
   // -c: the CSV table of the variables, per cycle or interpolated (-i), units hidden with -h.
   static void Csv(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
+  // -j, -J: the JSON document of the variables and attributes, compact or tab-indented.
+  static void Json(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
+  // -k, -K: the track for map viewers, its positions interpolated (-i) or thinned in front of it;
+  // -k packs it beside itself.
+  static void Kml(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
 
   // -n: the NetCDF classic table; it writes its file itself.
   static void NetCdfTable(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);

@@ -49,22 +49,23 @@ const RefusalRow REFUSAL_ROWS[] = {
     {{"-d", "x", "depth", "0.5"}, nullptr},
     {{"-c", "x"}, nullptr},
     {{"-ci", "x", "depth", "(cm)"}, nullptr},
-    // Approximation errors thin the text, binary and CSV outputs.
+    // Approximation errors thin the text, binary, CSV and JSON outputs.
     {{"x", "depth", "0.5"}, nullptr},
     {{"-b", "x", "depth", "1e-3"}, nullptr},
     {{"-c", "x", "depth", "0.5"}, nullptr},
     {{"-H", "x"}, "Output option -H is not available in this version.\n"},
     {{"-Hm", "x"}, "Output option -m is not available in this version.\n"},
-    {{"-j", "x"}, "Output option -j is not available in this version.\n"},
-    {{"-J", "x"}, "Output option -J is not available in this version.\n"},
-    {{"-k", "x"}, "Output option -k is not available in this version.\n"},
-    {{"-kK", "x"}, "Output option -K is not available in this version.\n"},
+    {{"-j", "x"}, nullptr},
+    {{"-J", "x", "depth", "(m)"}, nullptr},
+    {{"-J", "x", "depth", "0.5"}, nullptr},
+    {{"-k", "x"}, nullptr},
+    {{"-kK", "x", "depth", "0.5"}, nullptr},
     {{"-n", "x"}, nullptr},
     {{"-N", "x"}, nullptr},
     {{"-N", "x", "depth", "0.5"}, nullptr},
     {{"-n", "x", "depth", "0.5"}, nullptr},
     // The first unavailable one in the order the outputs are made.
-    {{"-Nnkc", "x"}, "Output option -k is not available in this version.\n"},
+    {{"-NnkcmH", "x"}, "Output option -m is not available in this version.\n"},
     {{"-c", "x", "depth", "0.5", "-H"}, "Output option -H is not available in this version.\n"},
 };
 
@@ -190,9 +191,8 @@ TEST_F(ConversionRunTest, DirectoryDumpWithRecordsCopiesTheDirectoryOnce) {
   ASSERT_TRUE(WriteFile(dir_.file("log"), log));
   EXPECT_EQ(ConversionRun::RUN_DONE, Convert({"-O", "-d", "-l", "@log"}));
   // The directory part of the log (everything before its first cycle), read ahead and written
-  // with the header; when the records are read, only the version record (which the slate does
-  // not keep) decodes again and is passed on.
-  EXPECT_EQ(log.substr(0, log.find('\0')) + "*v 0008\n", ReadFile(dir_.file("log.dir")));
+  // with the header, as the dump alone is; the records read afterwards add nothing to it.
+  EXPECT_EQ(log.substr(0, log.find('\0')), ReadFile(dir_.file("log.dir")));
 }
 
 }  // namespace
