@@ -5,8 +5,9 @@
 // state reset before the next input.
 //
 // Beyond the sanitizers it checks the run's status: the input opens and the outputs can be
-// written, so whatever the bytes, the run must end with status 0 or one of the statuses the
-// family may give for a damaged log (KROVNAL_FUZZ_STATUSES, when the build gives the target any).
+// written, so whatever the bytes, the run must end with status 0, with the damaged-input status 4
+// or with one of the statuses the family may give for a damaged log (KROVNAL_FUZZ_STATUSES, when
+// the build gives the target any).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/ConversionRun.h"
 #include "support/ConverterCall.h"
 #include "support/ProcessState.h"
 #include "support/ScratchDir.h"
@@ -22,7 +24,7 @@
 #error "KROVNAL_FUZZ_OPTIONS names the options of the output family"
 #endif
 #ifndef KROVNAL_FUZZ_STATUSES
-#define KROVNAL_FUZZ_STATUSES 0
+#define KROVNAL_FUZZ_STATUSES ConversionRun::RUN_DONE
 #endif
 
 namespace {
@@ -48,7 +50,7 @@ const std::vector<std::string>& Arguments() {
 }
 
 bool Accepted(int status) {
-  if (status == 0) return true;
+  if (status == ConversionRun::RUN_DONE || status == ConversionRun::RUN_INPUT_DAMAGED) return true;
   for (int accepted : {KROVNAL_FUZZ_STATUSES}) {
     if (status == accepted) return true;
   }

@@ -4,7 +4,8 @@
 // converted in process into the text output and a CSV table whose variables come from the
 // companion's directory.
 //
-// Beyond the sanitizers it checks the run's status, which must be 0 whatever the companion holds.
+// Beyond the sanitizers it checks the run's status, which must be 0 or the damaged-input status 4
+// whatever the companion holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <string>
 
+#include "driver/ConversionRun.h"
 #include "genmission/MissionGenerator.h"
 #include "genmission/MissionOptions.h"
 #include "support/ConverterCall.h"
@@ -72,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   const int status = ConverterCall::Run({"-q", "-a", "-c", "@in"});
-  if (status != 0) {
+  if (status != ConversionRun::RUN_DONE && status != ConversionRun::RUN_INPUT_DAMAGED) {
     std::fprintf(stderr, "the conversion ended with status %d\n", status);
     std::abort();
   }
