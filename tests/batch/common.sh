@@ -34,6 +34,9 @@ expect_line() {
   fi
 }
 
+# The summary's line of counts: missions, converted, skipped, failed.
+counts() { printf 'krovnal-batch: %d missions: %s converted, %s skipped, %s failed' "$@"; }
+
 finish() {
   rm -rf -- "$scratch"
   printf '%d passed, %d failed\n' "$passed" "$failed"
@@ -123,7 +126,8 @@ reference_run() {
   status=$?
   printf '%s\n' "$status" >"$into.status"
   for name in "$copy"/*; do
-    [[ -n ${before[${name##*/}]:-} && ${before[${name##*/}]} == "$(sha256sum <"$name")" ]] && continue
+    local old=${before[${name##*/}]:-}
+    [[ -n $old && $old == "$(sha256sum <"$name")" ]] && continue
     mv -- "$name" "$into/"
   done
   rm -rf -- "$copy"
