@@ -142,17 +142,22 @@ files_in() {
 # runs under $2 (one folder per mission index): same file names, same bytes, and the done-record's
 # status equal to the single run's.
 compare_with_references() {
-  local out=$1 refs=$2 i dir name status recorded
+  local i
   for i in "${!mission_dirs[@]}"; do
-    dir=${mission_dirs[i]}
-    expect_eq "outputs of $(printf '%q' "$dir")" "$(files_in "$out/$dir")" "$(files_in "$refs/$i")"
-    for name in "$refs/$i"/*; do
-      check "bytes of $(printf '%q' "$dir")/${name##*/}" cmp -s -- "$name" "$out/$dir/${name##*/}"
-    done
-    status=$(<"$refs/$i.status")
-    recorded=$(sed -n 's/^status //p' -- "$out/$dir/.krovnal-mission/record" 2>/dev/null)
-    expect_eq "recorded status of $(printf '%q' "$dir")" "$recorded" "$status"
+    compare_mission "$1/${mission_dirs[i]}" "$2/$i" "${mission_dirs[i]}"
   done
+}
+
+# Checks the mission output folder $1 against the reference run $2, for the mission named $3.
+compare_mission() {
+  local out=$1 ref=$2 what name recorded
+  what=$(printf '%q' "$3")
+  expect_eq "outputs of $what" "$(files_in "$out")" "$(files_in "$ref")"
+  for name in "$ref"/*; do
+    check "bytes of $what/${name##*/}" cmp -s -- "$name" "$out/${name##*/}"
+  done
+  recorded=$(sed -n 's/^status //p' -- "$out/.krovnal-mission/record" 2>/dev/null)
+  expect_eq "recorded status of $what" "$recorded" "$(<"$ref.status")"
 }
 
 # Runs the reference conversions of the whole table into $2 with the options $3..., from the
