@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the krovnal-batch tests: checks that count, a generated mission archive, single krovnal
 # runs to compare each mission's outputs with, and snapshots that prove the archive unchanged.
 # The test sets BATCH, KROVNAL and GENMISSION (the programs) before sourcing this file.
@@ -120,13 +121,13 @@ reference_run() {
   rm -rf -- "$copy" "$into"
   mkdir -p -- "$copy" "$into"
   find "$archive/$mission" -mindepth 1 -maxdepth 1 -type f -exec cp -p -t "$copy" -- {} +
-  local -A before=()
-  for name in "$copy"/*; do before[${name##*/}]=$(sha256sum <"$name"); done
+  local -A original=()
+  for name in "$copy"/*; do original[${name##*/}]=$(sha256sum <"$name"); done
   (cd -- "$copy" && "$KROVNAL" "./$input" "$@" >/dev/null 2>&1)
   status=$?
   printf '%s\n' "$status" >"$into.status"
   for name in "$copy"/*; do
-    local old=${before[${name##*/}]:-}
+    local old=${original[${name##*/}]:-}
     [[ -n $old && $old == "$(sha256sum <"$name")" ]] && continue
     mv -- "$name" "$into/"
   done
