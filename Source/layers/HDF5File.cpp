@@ -47,7 +47,7 @@ void RemoveTemporaryFile(const Str& path) {
 
 HDF5File::HDF5File(const Str& path, bool matlab)
     : matlab_(matlab), filename_(path), tempFilename_(path), created_(false), createError_(0),
-      refs_(nullptr) {
+      keptTemporary_(false), refs_(nullptr) {
   if (matlab_) tempFilename_ += TEMPORARY_SUFFIX;
   ClearFile(filename_);
   if (matlab_) ClearFile(tempFilename_);
@@ -103,7 +103,9 @@ bool HDF5File::finalize() {
   id_ = -1;
   created_ = false;
   if (!flushed || !closed) return false;
-  return !matlab_ || produceMatlabFile();
+  if (!matlab_ || produceMatlabFile()) return true;
+  keptTemporary_ = true;
+  return false;
 }
 
 bool HDF5File::produceMatlabFile() {

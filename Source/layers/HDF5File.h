@@ -30,6 +30,8 @@ public:
   // The path given, and the path the HDF5 data is written to (the same outside Matlab mode).
   const Str& getFilename() const { return filename_; }
   const Str& getTempFilename() const { return tempFilename_; }
+  // The Matlab file could not be made from the temporary file, which has been kept.
+  bool keptTemporaryFile() const { return keptTemporary_; }
 
   // Stores `text` in `unit` as a new character dataset of "#refs#" and sets `reference` to it;
   // false when it could not be stored.
@@ -49,5 +51,6 @@ private:
   Str tempFilename_;    // the path written: filename_ + ".tmp" in Matlab mode, else filename_
   bool created_;        // the library created the file
   int createError_;     // why it could not
+  bool keptTemporary_;  // the Matlab file could not be made; the temporary file stays
   HDF5Group* refs_;     // the group "#refs#" once made; owned by the tree
 };

@@ -1,5 +1,7 @@
 #include "layers/HDF5MatlabHeader.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +40,12 @@ bool CopyAll(std::FILE* in, std::FILE* out, int& errorNumber) {
     return false;
   }
   return true;
+}
+
+// Removes an incomplete file; a device named as the target is never deleted.
+void RemovePartialFile(const char* path) {
+  struct stat info;
+  if (::lstat(path, &info) == 0 && S_ISREG(info.st_mode)) std::remove(path);
 }
 
 }  // namespace
@@ -89,6 +97,6 @@ HDF5MatlabHeader::Result HDF5MatlabHeader::Write(const char* target, const char*
     written = false;
   }
   if (written) return WRITTEN;
-  std::remove(target);
+  RemovePartialFile(target);
   return WRITE_FAILED;
 }

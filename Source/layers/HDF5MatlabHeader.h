@@ -15,7 +15,7 @@ public:
   enum Result {
     WRITTEN,       // the file holds the header and all the HDF5 data
     OPEN_FAILED,   // the HDF5 file could not be read or the file could not be created
-    WRITE_FAILED,  // reading or writing failed on the way; the partial file has been removed
+    WRITE_FAILED,  // reading or writing failed on the way; a partial regular file is removed
   };
 
   // The header of a file made at `now`: the description text with the UTC time, the schema text
