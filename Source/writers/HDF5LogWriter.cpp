@@ -77,7 +77,7 @@ unsigned HDF5LogWriter::writeHeader() {
 bool HDF5LogWriter::initializeHDF5LogWriter() {
   bool complete = true;
   for (int index = 0; index < indexCount_; ++index) {
-    if (vars_[index] != nullptr || defineFromDirectory(index)) continue;
+    if (vars_[index] != nullptr || shareDatasets(index) || defineFromDirectory(index)) continue;
     const bool column = index < varCount_;
     if (column && units_[index] != nullptr) {
       // Not in the directory: a variable of the requested unit under the name as given.
@@ -94,9 +94,28 @@ bool HDF5LogWriter::initializeHDF5LogWriter() {
   return complete;
 }
 
+bool HDF5LogWriter::shareDatasets(int index) {
+  const bool column = index < varCount_;
+  const int first = column ? 0 : varCount_;
+  const unsigned short code = codeOf(index);
+  if (code == ElementURI::NO_CODE) return false;
+  for (int earlier = first; earlier < index; ++earlier) {
+    if (vars_[earlier] == nullptr || codeOf(earlier) != code) continue;
+    if (column && isUniversal_[earlier] != isUniversal_[index]) continue;
+    vars_[index] = vars_[earlier];
+    timeVars_[index] = timeVars_[earlier];
+    return true;
+  }
+  return false;
+}
+
+unsigned short HDF5LogWriter::codeOf(int index) const {
+  return index < varCount_ ? uriCodes_[index] : attUriCodes_[index - varCount_];
+}
+
 bool HDF5LogWriter::defineFromDirectory(int index) {
   const bool column = index < varCount_;
-  const unsigned short code = column ? uriCodes_[index] : attUriCodes_[index - varCount_];
+  const unsigned short code = codeOf(index);
   const ElementURI* identifier = Slate::GetElementURI(code);
   if (code == ElementURI::NO_CODE || identifier == nullptr) return false;
   const bool universal = column && isUniversal_[index];

@@ -61,6 +61,12 @@ private:
   // Defines the datasets of every index that has none yet; false when some still wait for the
   // directory.
   bool initializeHDF5LogWriter();
+  // A name listed a second time (of the same kind, for the same element) shares the datasets of
+  // the first: the filter hands the element's entries to one of the two indices only, and the
+  // rows must not be lost whichever it is. False when there is no earlier name.
+  bool shareDatasets(int index);
+  // The element code of an index; NO_CODE while its name is unresolved.
+  unsigned short codeOf(int index) const;
   // Defines index `index` from its directory record; false when there is none.
   bool defineFromDirectory(int index);
   // The groups of `identifier`, then its "value", "units" (Matlab mode) and "time" datasets;
