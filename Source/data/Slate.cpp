@@ -80,8 +80,7 @@ T* Enroll(T* item, const Str& key, FlexArray<T*>& array, FastMap<Str, T*>& map,
 // Moves the items of an owning list to `retired`, which keeps them alive.
 template <typename T>
 void Retire(FlexArray<T*>& list, FlexArray<T*>& retired) {
-  for (int i = list.getMinIndex(); i <= list.getMaxIndex(); ++i) {
-    T*& slot = list.getArray()[i];
+  for (T*& slot : list) {
     if (slot != nullptr) retired.push(slot);
     slot = nullptr;
   }
@@ -101,14 +100,12 @@ template <typename T>
 void CollectAnnouncements(FlexArray<T*>& list, FlexArray<T*>& array, unsigned short& nextCode,
                           bool haveWriter, bool force, bool simulated,
                           Announcements<T>& announce) {
-  for (int i = list.getMinIndex(); i <= list.getMaxIndex(); ++i) {
-    T* item = list.getArray()[i];
+  for (T* item : list) {
     if (item == nullptr) continue;
     const unsigned short code = item->getCode();
     if (code < NO_CODE && nextCode <= code) nextCode = static_cast<unsigned short>(code + 1);
   }
-  for (int i = list.getMinIndex(); i <= list.getMaxIndex(); ++i) {
-    T* item = list.getArray()[i];
+  for (T* item : list) {
     if (item == nullptr) continue;
     bool coded = false;
     if (item->getCode() == NO_CODE) {
@@ -131,15 +128,13 @@ void CollectAnnouncements(FlexArray<T*>& list, FlexArray<T*>& array, unsigned sh
 template <typename T>
 void Announce(Announcements<T>& announce, LogWriter* writer, Logger& logger) {
   FlexArray<T*>& toWriter = announce.toWriter;
-  for (int i = toWriter.getMinIndex(); i <= toWriter.getMaxIndex(); ++i) {
-    DirectoryEntry* entry = new DirectoryEntry(toWriter.getArray()[i]);
+  for (T* item : toWriter) {
+    DirectoryEntry* entry = new DirectoryEntry(item);
     writer->write(entry, nullptr);
     delete entry;
   }
   FlexArray<T*>& toLogger = announce.toLogger;
-  for (int i = toLogger.getMinIndex(); i <= toLogger.getMaxIndex(); ++i) {
-    logger.log(new DirectoryEntry(toLogger.getArray()[i]));
-  }
+  for (T* item : toLogger) logger.log(new DirectoryEntry(item));
 }
 
 }  // namespace
@@ -269,11 +264,11 @@ void Slate::Uninitialize() {
   for (int i = NameList_->getMinIndex() + 1; i <= NameList_->getMaxIndex(); ++i) {
     if (CodedStr* name = NameList_->getArray()[i]) name->setCode(NO_CODE);
   }
-  for (int i = ElementURIList_->getMinIndex(); i <= ElementURIList_->getMaxIndex(); ++i) {
-    if (ElementURI* uri = ElementURIList_->getArray()[i]) uri->setCode(NO_CODE);
+  for (ElementURI* uri : *ElementURIList_) {
+    if (uri != nullptr) uri->setCode(NO_CODE);
   }
-  for (int i = DataAccessList_->getMinIndex(); i <= DataAccessList_->getMaxIndex(); ++i) {
-    if (DataAccess* access = DataAccessList_->getArray()[i]) access->setCode(NO_CODE);
+  for (DataAccess* access : *DataAccessList_) {
+    if (access != nullptr) access->setCode(NO_CODE);
   }
   NextNameCode_ = 0;
   NextElementURICode_ = 0;

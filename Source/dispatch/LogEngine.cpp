@@ -12,8 +12,8 @@ LogEngine::LogEngine(LogQueue& queue) : queue_(queue) {}
 LogEngine::~LogEngine() { uninitialize(); }
 
 void LogEngine::resetInputs() {
-  for (int i = associations_.getMinIndex(); i <= associations_.getMaxIndex(); ++i) {
-    if (LogAssociation* association = associations_[unsigned(i)]) association->resetInputs();
+  for (LogAssociation* association : associations_) {
+    if (association != nullptr) association->resetInputs();
   }
 }
 
@@ -21,8 +21,8 @@ void LogEngine::initialize() {}
 
 void LogEngine::uninitialize() {
   processQueue(Timespan::ZERO_TIMESPAN);
-  for (int i = associations_.getMinIndex(); i <= associations_.getMaxIndex(); ++i) {
-    if (LogAssociation* association = associations_[unsigned(i)]) association->writeFooter();
+  for (LogAssociation* association : associations_) {
+    if (association != nullptr) association->writeFooter();
   }
   cleanupAll();
 }
@@ -51,10 +51,8 @@ void LogEngine::removeAssociation(LogWriter* logWriter) {
 
 void LogEngine::processEntry(LogEntry* thisEntry) {
   MutexLocker lock(mutex_);
-  for (int i = associations_.getMinIndex(); i <= associations_.getMaxIndex(); ++i) {
-    if (LogAssociation* association = associations_[unsigned(i)]) {
-      association->matchAndProcess(thisEntry);
-    }
+  for (LogAssociation* association : associations_) {
+    if (association != nullptr) association->matchAndProcess(thisEntry);
   }
 }
 
@@ -69,16 +67,14 @@ void LogEngine::processQueue(const Timespan& timeout) {
     processEntry(entry);
     delete entry;
   }
-  for (int i = associations_.getMinIndex(); i <= associations_.getMaxIndex(); ++i) {
-    if (LogAssociation* association = associations_[unsigned(i)]) association->endCycle();
+  for (LogAssociation* association : associations_) {
+    if (association != nullptr) association->endCycle();
   }
 }
 
 void LogEngine::configAssociatedLogWriters(Logger& logger) {
-  for (int i = associations_.getMinIndex(); i <= associations_.getMaxIndex(); ++i) {
-    if (LogAssociation* association = associations_[unsigned(i)]) {
-      association->configLogWriter(logger);
-    }
+  for (LogAssociation* association : associations_) {
+    if (association != nullptr) association->configLogWriter(logger);
   }
 }
 

@@ -3,26 +3,23 @@
 #include <cstdio>
 
 #include "data/Slate.h"
-#include "format/BinaryLogReader.h"
-#include "format/BinaryLogWriter.h"
-#include "dispatch/CompositeRules.h"
-#include "driver/DatedNames.h"
-#include "format/DirectoryLogWriter.h"
-#include "dispatch/EntryRules.h"
-#include "format/EventEntry.h"
-#include "format/FileLogReader.h"
-#include "writers/FileLogWriter.h"
-#include "writers/FilterLogWriter.h"
-#include "format/LogEntry.h"
-#include "format/LogReader.h"
 #include "dispatch/SyslogRules.h"
-#include "writers/TextLogWriter.h"
+#include "driver/DatedNames.h"
+#include "driver/OutputKinds.h"
 #include "driver/VariableList.h"
+#include "format/BinaryLogReader.h"
+#include "format/FileLogReader.h"
+#include "format/LogReader.h"
+#include "io/ZipEncoder.h"
+#include "writers/FileLogWriter.h"
+#include "writers/HasFilename.h"
+#include "writers/TextLogWriter.h"
 
 namespace {
 
 const char* const FACILITY = "krovnal";
 const char* const DIRECTORY_SUFFIX = ".dir";
+const char* const PACKED_SUFFIX = ".kmz";
 
 // A decoder that reads nothing and reports one entry: a file reader over it returns from its first
 // read() as soon as it holds an open file, which tells whether an input opens at all.
@@ -39,31 +36,10 @@ bool InputOpens(const Str& input) {
   return reader.valid();
 }
 
-// The option of the first output of the plan that this version has no writer for, or null.
-const char* UnavailableOption(const RunPlan& plan) {
-  if (plan.doCsv) return "-c";
-  if (plan.doHDF5 || plan.doMatlab) return plan.doMatlab ? "-m" : "-H";
-  if (plan.doJson) return plan.doJsonFmt ? "-J" : "-j";
-  if (plan.doKml || plan.doKmlSimple) return plan.doKmlSimple ? "-K" : "-k";
-  if (plan.doNetCdfTable) return "-n";
-  if (plan.doNetCdf) return "-N";
-  return nullptr;
-}
-
 }  // namespace
 
 bool ConversionRun::CanCarryOut(const RunPlan& plan, Str& refusal) {
-  if (const char* option = UnavailableOption(plan)) {
-    refusal = "Output option ";
-    refusal << option << " is not available in this version.\n";
-    return false;
-  }
-  // Of the outputs left, the text and binary ones thin their variables by approximation.
-  if (plan.approxCount > 0 && (plan.doAsc || plan.doBin)) {
-    refusal = "Approximation errors are not available in this version.\n";
-    return false;
-  }
-  return true;
+  return OutputKinds::CanCarryOut(plan, refusal);
 }
 
 ConversionRun::ConversionRun(RunPlan& plan)
@@ -84,7 +60,7 @@ ConversionRun::~ConversionRun() {
 }
 
 ConversionRun::Result ConversionRun::run() {
-  FileLogWriter::ClearAnyFailed();
+  HasFilename::ClearAnyFailed();
   startMessagePrinter();
   prepareDirectory();
   createOutputs();
@@ -97,7 +73,7 @@ ConversionRun::Result ConversionRun::run() {
   printMessages();
   renameOutputs();
   finish();
-  if (FileLogWriter::AnyFailed() || outputUnnamed_) return RUN_OUTPUT_FAILED;
+  if (HasFilename::AnyFailed() || outputUnnamed_) return RUN_OUTPUT_FAILED;
   return inputMissing_ ? RUN_INPUT_MISSING : RUN_DONE;
 }
 
@@ -110,9 +86,7 @@ void ConversionRun::startMessagePrinter() {
 void ConversionRun::printMessages() { syslogEngine_.processQueue(Timespan::ZERO_TIMESPAN); }
 
 void ConversionRun::prepareDirectory() {
-  const bool needsVariables = plan_.doCsv || plan_.doHDF5 || plan_.doJson || plan_.doMatlab ||
-                              plan_.doNetCdf || plan_.doNetCdfTable;
-  if (plan_.varCount() == 0 && needsVariables) {
+  if (plan_.varCount() == 0 && OutputKinds::NeedVariables(plan_)) {
     VariableList::Build(plan_, syslogEngine_);
   } else if (plan_.numInputs == 1) {
     if (!plan_.doDir) {
@@ -125,84 +99,39 @@ void ConversionRun::prepareDirectory() {
 
 void ConversionRun::createOutputs() {
   for (const RunPlan::PlannedOutput& planned : plan_.outputs) {
-    switch (planned.output) {
-      case RunPlan::BIN_OUTPUT:
-        addBinaryOutput(planned);
-        break;
-      case RunPlan::DIR_OUTPUT:
-        addDirectoryOutput(planned);
-        break;
-      case RunPlan::SYSLOG_OUTPUT:
-        addSyslogOutput(planned);
-        break;
-      case RunPlan::ASC_OUTPUT:
-        addTextOutput(planned);
-        break;
-      default:
-        // CanCarryOut refuses the plans that ask for the outputs without a writer yet.
-        break;
-    }
+    // CanCarryOut refuses the plans that ask for an output without a writer yet.
+    OutputKind::Factory create = OutputKinds::Of(planned.output).create;
+    if (create != nullptr) create(*this, planned);
   }
 }
 
-void ConversionRun::addBinaryOutput(const RunPlan::PlannedOutput& planned) {
-  FileLogWriter* file = newFileWriter(planned, new BinaryLogWriter(false, false));
-  registerFilename(file);
-  if (plan_.varCount() == 0) {
-    krovnalLogEngine_.addAssociation(file, nullptr);
-    return;
-  }
-  FilterLogWriter* filter = new FilterLogWriter(file, plan_.varCount(), plan_.varList.array(),
-                                                plan_.unitList.array(), false);
-  krovnalLogEngine_.addAssociation(filter, new NotRule(new TypeRule(LogEntry::SYSLOG_LOG_ENTRY)));
-  // The filter passes data only; without the directory and the cycle starts, which carry the time
-  // base, the file could not be read back.
-  krovnalLogEngine_.addAssociation(
-      file, new OrRule(new TypeRule(LogEntry::DIRECTORY_LOG_ENTRY),
-                       new EventTypeRule(EventEntry::START_CYCLE)));
-}
-
-void ConversionRun::addDirectoryOutput(const RunPlan::PlannedOutput& planned) {
-  // Not registered: the directory dump keeps its name.
-  FileLogWriter* file = newFileWriter(planned, new DirectoryLogWriter(true));
-  krovnalLogEngine_.addAssociation(file, new TypeRule(LogEntry::DIRECTORY_LOG_ENTRY));
-}
-
-void ConversionRun::addSyslogOutput(const RunPlan::PlannedOutput& planned) {
-  FileLogWriter* file = newFileWriter(planned, new TextLogWriter(false));
-  registerFilename(file);
-  krovnalLogEngine_.addAssociation(file, new SyslogSeverityRule(plan_.syslogSeverity, true));
-}
-
-void ConversionRun::addTextOutput(const RunPlan::PlannedOutput& planned) {
-  FileLogWriter* file = newFileWriter(planned, new TextLogWriter(false));
-  registerFilename(file);
-  if (plan_.varCount() == 0) {
-    krovnalLogEngine_.addAssociation(file, nullptr);
-    return;
-  }
-  FilterLogWriter* filter = new FilterLogWriter(file, plan_.varCount(), plan_.varList.array(),
-                                                plan_.unitList.array(), true);
-  krovnalLogEngine_.addAssociation(filter, new TypeRule(LogEntry::DATA_LOG_ENTRY));
-}
+RunPlan& ConversionRun::plan() { return plan_; }
 
 FileLogWriter* ConversionRun::newFileWriter(const RunPlan::PlannedOutput& planned,
                                             LogWriter* format) {
   if (planned.toStdOut) return new FileLogWriter(stdout, format);
-  if (planned.filename.length() == 0) {
-    // An -o without a value names no file: the output cannot be made, which the run must say.
-    logger_.syslog("Could not create output file: -o is not followed by a file name",
-                   Syslog::ERROR);
-    outputUnnamed_ = true;
-  }
-  return new FileLogWriter(planned.filename, format, false, nullptr);
+  checkNamed(planned);
+  FileEncoder* encoder = planned.packed ? new ZipEncoder(PACKED_SUFFIX) : nullptr;
+  return new FileLogWriter(planned.filename, format, false, encoder);
 }
 
-void ConversionRun::registerFilename(FileLogWriter* writer) { filenameWriters_.push_back(writer); }
+bool ConversionRun::checkNamed(const RunPlan::PlannedOutput& planned) {
+  if (planned.toStdOut || planned.filename.length() > 0) return true;
+  // An -o without a value names no file: the output cannot be made, which the run must say.
+  logger_.syslog("Could not create output file: -o is not followed by a file name", Syslog::ERROR);
+  outputUnnamed_ = true;
+  return false;
+}
+
+void ConversionRun::associate(LogWriter* writer, Rule* rule) {
+  krovnalLogEngine_.addAssociation(writer, rule);
+}
+
+void ConversionRun::registerFilename(HasFilename* file) { filenameWriters_.push_back(file); }
 
 void ConversionRun::collectFilenames() {
   if (plan_.toStdOut) return;
-  for (FileLogWriter* writer : filenameWriters_) {
+  for (HasFilename* writer : filenameWriters_) {
     // A file that could not be created has nothing to rename.
     if (writer->getFilename().length() > 0 && !writer->hasFailed()) {
       filenames_.push_back(writer->getFilename());

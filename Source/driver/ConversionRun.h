@@ -16,6 +16,7 @@
 #include "dispatch/LogEngine.h"
 #include "dispatch/LogQueue.h"
 #include "dispatch/Logger.h"
+#include "driver/OutputWiring.h"
 #include "driver/RunPlan.h"
 #include "utils/Str.h"
 #include "utils/Timespan.h"
@@ -24,8 +25,9 @@
 class FileLogWriter;
 class HasFilename;
 class LogWriter;
+class Rule;
 
-class ConversionRun {
+class ConversionRun : private OutputWiring {
 public:
   enum Result {
     RUN_DONE = 0,
@@ -39,7 +41,7 @@ public:
 
   // `plan` is completed and must outlive the run; the run fills in its variable list.
   explicit ConversionRun(RunPlan& plan);
-  ~ConversionRun();
+  ~ConversionRun() override;
   ConversionRun(const ConversionRun&) = delete;
   ConversionRun& operator=(const ConversionRun&) = delete;
 
@@ -52,15 +54,14 @@ private:
   void printMessages();
   // The variable list, or the single input's directory read ahead of the outputs.
   void prepareDirectory();
+  // Builds every planned output through its factory (OutputKinds).
   void createOutputs();
-  void addBinaryOutput(const RunPlan::PlannedOutput& planned);
-  void addDirectoryOutput(const RunPlan::PlannedOutput& planned);
-  void addSyslogOutput(const RunPlan::PlannedOutput& planned);
-  void addTextOutput(const RunPlan::PlannedOutput& planned);
-  // A file writer over the planned file, or over standard output, wrapping `format`.
-  FileLogWriter* newFileWriter(const RunPlan::PlannedOutput& planned, LogWriter* format);
-  // The writer's file is to be renamed at the end.
-  void registerFilename(FileLogWriter* writer);
+  // OutputWiring, for the factories.
+  RunPlan& plan() override;
+  FileLogWriter* newFileWriter(const RunPlan::PlannedOutput& planned, LogWriter* format) override;
+  bool checkNamed(const RunPlan::PlannedOutput& planned) override;
+  void associate(LogWriter* writer, Rule* rule) override;
+  void registerFilename(HasFilename* file) override;
   void collectFilenames();
   void convertInput(const Str& input);
   void readRecords(const Str& input);
@@ -72,7 +73,7 @@ private:
   LogEngine syslogEngine_;      // the message printer, on the process-wide queue
   LogQueue krovnalQueue_;
   LogEngine krovnalLogEngine_;  // the outputs
-  std::vector<FileLogWriter*> filenameWriters_;  // not owned; valid until the outputs finish
+  std::vector<HasFilename*> filenameWriters_;  // not owned; valid until the outputs finish
   Timestamp firstTime_;
   Timestamp lastTime_;
   Logger logger_;

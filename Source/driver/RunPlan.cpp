@@ -1,53 +1,14 @@
 #include "driver/RunPlan.h"
 
+#include "driver/OutputKinds.h"
+
 namespace {
 
-const char* const DEFAULT_INPUT = "Logs/latest/slate";
-const char* const DEFAULT_VEHICLE = "VANTU";
 const char* const STDOUT_NAME = "stdout";
 // A numbered series may be named by its first file; the reader adds the numbers itself.
 const char* const FIRST_FILE_NUMBER = "0000";
 
 }  // namespace
-
-RunPlan::RunPlan()
-    : doAsc(false),
-      doBin(false),
-      doCsv(false),
-      doDir(false),
-      doSyslog(false),
-      doHDF5(false),
-      doMatlab(false),
-      doJson(false),
-      doJsonFmt(false),
-      doKml(false),
-      doKmlSimple(false),
-      doNetCdfTable(false),
-      doNetCdf(false),
-      doInterp(false),
-      hideUnits(false),
-      doLocalTime(false),
-      doDateInName(true),
-      doSymlink(false),
-      quiet(false),
-      toOutput(false),
-      toStdOut(false),
-      outputName(""),
-      inputSet(false),
-      inputFilenames(DEFAULT_INPUT),
-      startTime(Timestamp::NOT_SET_TIME),
-      endTime(Timestamp::NOT_SET_TIME),
-      whileRunningName(""),
-      vehicleName(DEFAULT_VEHICLE),
-      color(""),
-      hasColor(false),
-      priorityListSet(false),
-      syslogSeverity(Syslog::DEBUG),
-      kmlSeverity(Syslog::ERROR),
-      kmlSimpleSeverity(Syslog::CRITICAL),
-      approxCount(0),
-      doDirOnly(false),
-      numInputs(0) {}
 
 bool RunPlan::lacksOutputName() const {
   return outputName.length() == 0 &&
@@ -79,8 +40,10 @@ const RunPlan::PlannedOutput* RunPlan::find(Output output) const {
 }
 
 void RunPlan::applyDefaultOutput() {
-  bool othersThanDir = doAsc || doSyslog || doJson || doKml || doKmlSimple || doHDF5 || doMatlab ||
-                       doNetCdf || doNetCdfTable || doBin || doCsv;
+  bool othersThanDir = false;
+  for (const OutputKind* kind = OutputKinds::Begin(); kind != OutputKinds::End(); ++kind) {
+    if (kind->output != DIR_OUTPUT && kind->requested(*this)) othersThanDir = true;
+  }
   // A bare invocation writes the full text rendering, which holds every kind of record.
   if (!othersThanDir && !doDir) doAsc = true;
   doDirOnly = doDir && !othersThanDir;
@@ -107,18 +70,10 @@ void RunPlan::splitInputs() {
 
 void RunPlan::planOutputs() {
   outputs.clear();
-  if (doBin) planOutput(BIN_OUTPUT, ".bin", true, false);
-  if (doCsv) planOutput(CSV_OUTPUT, ".csv", true, false);
-  if (doDir) planOutput(DIR_OUTPUT, ".dir", true, false);
-  if (doSyslog) planOutput(SYSLOG_OUTPUT, ".log", true, false);
-  if (doAsc) planOutput(ASC_OUTPUT, ".asc", true, false);
-  // -H and -m together give one Matlab-readable file.
-  if (doHDF5 || doMatlab) planOutput(HDF5_OUTPUT, doMatlab ? ".mat" : ".h5", false, false);
-  if (doJson) planOutput(JSON_OUTPUT, ".js", true, false);
-  // -k and -K together give the simple KML alone, which is never packed.
-  if (doKml || doKmlSimple) planOutput(KML_OUTPUT, ".kml", true, !doKmlSimple);
-  if (doNetCdfTable) planOutput(NETCDF_TABLE_OUTPUT, ".nc", false, false);
-  if (doNetCdf) planOutput(NETCDF_OUTPUT, ".nc4", false, false);
+  for (const OutputKind* kind = OutputKinds::Begin(); kind != OutputKinds::End(); ++kind) {
+    if (!kind->requested(*this)) continue;
+    planOutput(kind->output, kind->extension(*this), kind->stdOutPossible, kind->packed(*this));
+  }
 }
 
 void RunPlan::planOutput(Output output, const char* extension, bool stdOutPossible, bool packed) {

@@ -37,8 +37,6 @@ public:
     bool packed;
   };
 
-  RunPlan();
-
   // Whether several inputs were named without an output name; such a run cannot name its outputs.
   bool lacksOutputName() const;
 
@@ -59,57 +57,57 @@ public:
   float* approxErrorArray() { return approxErrors.empty() ? nullptr : approxErrors.data(); }
 
   // Outputs.
-  bool doAsc;
-  bool doBin;
-  bool doCsv;
-  bool doDir;
-  bool doSyslog;
-  bool doHDF5;
-  bool doMatlab;
-  bool doJson;
-  bool doJsonFmt;
-  bool doKml;
-  bool doKmlSimple;
-  bool doNetCdfTable;
-  bool doNetCdf;
+  bool doAsc = false;
+  bool doBin = false;
+  bool doCsv = false;
+  bool doDir = false;
+  bool doSyslog = false;
+  bool doHDF5 = false;
+  bool doMatlab = false;
+  bool doJson = false;
+  bool doJsonFmt = false;
+  bool doKml = false;
+  bool doKmlSimple = false;
+  bool doNetCdfTable = false;
+  bool doNetCdf = false;
   // Rendering and naming.
-  bool doInterp;
-  bool hideUnits;
-  bool doLocalTime;
-  bool doDateInName;
-  bool doSymlink;
-  bool quiet;
-  bool toOutput;
-  bool toStdOut;
-  Str outputName;
+  bool doInterp = false;
+  bool hideUnits = false;
+  bool doLocalTime = false;
+  bool doDateInName = true;
+  bool doSymlink = false;
+  bool quiet = false;
+  bool toOutput = false;
+  bool toStdOut = false;
+  Str outputName = "";
   // Inputs and selection.
-  bool inputSet;
-  Str inputFilenames;
-  Timestamp startTime;
-  Timestamp endTime;
-  Str whileRunningName;
-  Str vehicleName;
+  bool inputSet = false;
+  Str inputFilenames = "Logs/latest/slate";
+  Timestamp startTime = Timestamp::NOT_SET_TIME;
+  Timestamp endTime = Timestamp::NOT_SET_TIME;
+  Str whileRunningName = "";
+  Str vehicleName = "VANTU";
   // KML line colour; meaningful only when hasColor is set (-C with a value).
-  Str color;
-  bool hasColor;
+  Str color = "";
+  bool hasColor = false;
   TextList parentList;
   // Alternative stems for missing numbered files; priorityListSet tells that -P was met with a
   // value, so that the file reader is to be pointed at the list.
   std::vector<const char*> priorityList;
-  bool priorityListSet;
-  Syslog::Severity syslogSeverity;
-  Syslog::Severity kmlSeverity;
-  Syslog::Severity kmlSimpleSeverity;
+  bool priorityListSet = false;
+  Syslog::Severity syslogSeverity = Syslog::DEBUG;
+  Syslog::Severity kmlSeverity = Syslog::ERROR;
+  Syslog::Severity kmlSimpleSeverity = Syslog::CRITICAL;
   // Variables: names, requested units (absent: the variable keeps its own) and approximation errors
   // (NaN: not approximated), in parallel; approxCount counts the errors given.
   TextList varList;
   TextList unitList;
   std::vector<float> approxErrors;
-  int approxCount;
+  int approxCount = 0;
   TextList attList;
   // Derived by complete().
-  bool doDirOnly;
-  int numInputs;
+  bool doDirOnly = false;
+  int numInputs = 0;
   std::vector<Str> inputParts;
   std::vector<PlannedOutput> outputs;
 

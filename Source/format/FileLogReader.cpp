@@ -109,8 +109,7 @@ FILE* FileLogReader::MatchAndOpen(const Str& candidate, Str& opened) {
 
   const Str directory = candidate.substr(0, slash + 1);
   const Str number = candidate.substr(candidate.length() - NUMBER_LENGTH);
-  for (int i = PriorityList_->getMinIndex(); i <= PriorityList_->getMaxIndex(); ++i) {
-    const char* stem = (*PriorityList_)[unsigned(i)];
+  for (const char* stem : *PriorityList_) {
     if (stem == nullptr) continue;
     Str name;
     if (FILE* file = OpenOrBackup(directory + Str(stem) + number, false, name)) {

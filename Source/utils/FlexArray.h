@@ -158,11 +158,17 @@ public:
   }
   // Index of the first slot from the lowest index in use upward holding `item`, or -1.
   int find(T item) const {
-    for (int i = getMinIndex(); i <= getMaxIndex(); ++i) {
-      if (tArray_[i] == item) return i;
+    for (const T* slot = begin(); slot != end(); ++slot) {
+      if (*slot == item) return int(slot - tArray_);
     }
     return -1;
   }
+  // The slots in use (getMinIndex() .. getMaxIndex()), for range-based loops; valid until the
+  // array changes.
+  T* begin() { return tArray_ + getMinIndex(); }
+  T* end() { return tArray_ + (getMaxIndex() + 1); }
+  const T* begin() const { return tArray_ + getMinIndex(); }
+  const T* end() const { return tArray_ + (getMaxIndex() + 1); }
   // The storage as T slots; valid until the array grows.
   T* getArray() { return tArray_; }
   const T* getArray() const { return tArray_; }

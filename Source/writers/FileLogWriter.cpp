@@ -8,7 +8,6 @@
 #include "io/FileEncoder.h"
 #include "dispatch/Logger.h"
 
-bool FileLogWriter::AnyFailed_ = false;
 
 namespace {
 
@@ -163,7 +162,7 @@ bool FileLogWriter::flushChecked() {
 }
 
 void FileLogWriter::reportFailure(const char* prefix, int errorNumber) {
-  AnyFailed_ = true;
+  ReportFailure();
   if (failed_) return;
   failed_ = true;
   Str message(prefix);

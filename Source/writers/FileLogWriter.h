@@ -6,8 +6,8 @@
 // A file that cannot be created, and a write, flush or close that fails (a full disk, a file-size
 // limit), is reported once per file as an ERROR message naming the file and the system's reason,
 // through a Logger of facility "krovnal". The failure stays visible afterwards through
-// hasFailed() and, for the whole run, AnyFailed(), so that the run can end with a failure status.
-// Other writers are not affected.
+// hasFailed() and, for the whole run, HasFilename::AnyFailed(), so that the run can end with a
+// failure status. Other writers are not affected.
 #pragma once
 
 #include <cstdio>
@@ -65,10 +65,7 @@ public:
   unsigned getEntriesWritten() const { return entriesWritten_; }
 
   // The current (or last) file could not be created or written completely.
-  bool hasFailed() const { return failed_; }
-  // Some file writer of this process has failed.
-  static bool AnyFailed() { return AnyFailed_; }
-  static void ClearAnyFailed() { AnyFailed_ = false; }
+  bool hasFailed() const override { return failed_; }
 
 private:
   // A file stream that remembers the first write that came up short and the system's reason.
@@ -109,6 +106,4 @@ private:
   bool writtenInCycle_;                // bytes since the last end-of-cycle flush
   FileEncoder* fileEncoder_;           // owned, may be null
   bool failed_;                        // this file could not be created or written
-
-  static bool AnyFailed_;  // some file writer of the process has failed
 };

@@ -22,10 +22,12 @@
 namespace {
 
 using testing_support::FileExists;
+using testing_support::Entries;
 using testing_support::ProgramResult;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
 using testing_support::TempDir;
+using testing_support::WithoutMessageTimes;
 using testing_support::WriteFile;
 
 // ---------------------------------------------------------------------------------------------
@@ -250,43 +252,11 @@ const char* const DEPTH_DIRECTORY_TEXT =
 // ---------------------------------------------------------------------------------------------
 // Running the program.
 
-// Message lines start with the time of the message; the rest of the line is kept.
-std::string WithoutMessageTimes(const std::string& out) {
-  static const std::regex MESSAGE(
-      R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z,\d+\.\d{3} (\[(krovnal|Slate)\]\(.*)$)");
-  std::string result;
-  size_t start = 0;
-  while (start < out.size()) {
-    size_t end = out.find('\n', start);
-    if (end == std::string::npos) end = out.size();
-    const std::string line = out.substr(start, end - start);
-    std::smatch match;
-    result += std::regex_match(line, match, MESSAGE) ? match[1].str() : line;
-    if (end < out.size()) result += "\n";
-    start = end + 1;
-  }
-  return result;
-}
-
 // The program's result, each message's time stamp removed from its standard output.
 ProgramResult RunWithoutTimes(const std::string& workDir, const std::vector<std::string>& args) {
   ProgramResult result = RunProgram(workDir, args);
   result.out = WithoutMessageTimes(result.out);
   return result;
-}
-
-// The names in a directory, sorted, "." and ".." left out.
-std::vector<std::string> Entries(const std::string& path) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) return {"<cannot open>"};
-  while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::string LinkTarget(const std::string& path) {

@@ -15,6 +15,7 @@
 
 namespace {
 
+using testing_support::Entries;
 using testing_support::ProgramResult;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
@@ -57,19 +58,6 @@ const char* const VERSION_AND_USAGE =
     "    No option: Slate & Syslog outputs generated\n"
     "    For either -c or -t, must specify slate file and outputNames\n"
     "    * option may be repeated\n";
-
-// The names in a directory, "." and ".." left out.
-std::vector<std::string> Entries(const std::string& path) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) return {"<cannot open>"};
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  return names;
-}
 
 std::string Describe(const std::vector<std::string>& args) {
   return ::testing::PrintToString(args);

@@ -1,5 +1,7 @@
 #include "support/ProgramRun.h"
 
+#include <regex>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +37,23 @@ ProgramResult RunProgram(const std::string& workDir, const std::vector<std::stri
   }
   result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
+  return result;
+}
+
+std::string WithoutMessageTimes(const std::string& out) {
+  static const std::regex MESSAGE(
+      R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z,\d+\.\d{3} (\[(krovnal|Slate)\]\(.*)$)");
+  std::string result;
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    const std::string line = out.substr(start, end - start);
+    std::smatch match;
+    result += std::regex_match(line, match, MESSAGE) ? match[1].str() : line;
+    if (end < out.size()) result += "\n";
+    start = end + 1;
+  }
   return result;
 }
 

@@ -18,4 +18,8 @@ struct ProgramResult {
 // made. A child that cannot be set up exits with 126, one that cannot start the program with 127.
 ProgramResult RunProgram(const std::string& workDir, const std::vector<std::string>& args);
 
+// `out` with the time stamp removed from the start of every line of the program's own messages
+// (facilities "krovnal" and "Slate"); other lines, syslog records of a log among them, are kept.
+std::string WithoutMessageTimes(const std::string& out);
+
 }  // namespace testing_support

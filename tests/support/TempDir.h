@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -28,5 +29,7 @@ std::string ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& bytes);
 // Whether `path` names an existing file system entry.
 bool FileExists(const std::string& path);
+// The names in a directory, sorted, "." and ".." left out; {"<cannot open>"} when it cannot be read.
+std::vector<std::string> Entries(const std::string& path);
 
 }  // namespace testing_support

@@ -42,10 +42,12 @@
 
 namespace {
 
+using testing_support::Entries;
 using testing_support::ProgramResult;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
 using testing_support::TempDir;
+using testing_support::WithoutMessageTimes;
 
 constexpr char START[] = "2024-05-14T15:00:00";
 #ifdef KROVNAL_SLOW_BUILD
@@ -53,35 +55,6 @@ constexpr char HOUR[] = "600";
 #else
 constexpr char HOUR[] = "3600";
 #endif
-
-// The lines of `text`, each without the time a message line begins with.
-std::vector<std::string> WithoutMessageTimes(const std::string& text) {
-  static const std::regex MESSAGE(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z,\d+\.\d{3} (\[.*)$)");
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
-    std::smatch match;
-    lines.push_back(std::regex_match(line, match, MESSAGE) ? match[1].str() : line);
-    start = end + 1;
-  }
-  return lines;
-}
-
-// The names in a directory, sorted, "." and ".." left out.
-std::vector<std::string> Entries(const std::string& path) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) return {"<cannot open>"};
-  while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Keeps the rendering of every entry it is handed (the text writer's line without its line
 // feed), and the times of the first and the last entry that is not a directory entry.
@@ -107,6 +80,18 @@ public:
   Timestamp first = Timestamp::NOT_SET_TIME;
   Timestamp last = Timestamp::NOT_SET_TIME;
 };
+
+// The lines of `text` (a last line without its line feed included).
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
 
 // Checks that `file` consists of `lines`, each followed by one line feed, in order. Renderings may
 // hold line feeds of their own (byte-string values), so the file is walked by the lengths of the
@@ -183,7 +168,7 @@ protected:
       messages.append(text.data(), text.length()).append("\n");
       delete entry;
     }
-    return WithoutMessageTimes(messages);
+    return Lines(WithoutMessageTimes(messages));
   }
 
   // Converts `input` with `options` (-a and -l among them) and checks every output against a
@@ -220,7 +205,7 @@ protected:
     expectedOut.push_back("[krovnal](INFO): Saved " + log);
     expectedOut.push_back("[krovnal](INFO): Saved " + asc);
     expectedOut.push_back("Krovnal done.");
-    EXPECT_EQ(WithoutMessageTimes(result.out), expectedOut);
+    EXPECT_EQ(Lines(WithoutMessageTimes(result.out)), expectedOut);
 
     ExpectLines(ReadFile(asc), decoded.all, ".asc");
     ExpectLines(ReadFile(log), decoded.syslog, ".log");

@@ -20,7 +20,7 @@ using IntArray = FlexArray<int*>;
 // The items of the range in use, in index order.
 std::vector<int*> Items(IntArray& array) {
   std::vector<int*> items;
-  for (int i = array.getMinIndex(); i <= array.getMaxIndex(); ++i) items.push_back(array[i]);
+  for (int* item : array) items.push_back(item);
   return items;
 }
 
@@ -421,3 +421,15 @@ TEST(FlexArrayTest, ItemsSurviveEveryReallocation) {
 }
 
 }  // namespace
+
+// A range-based loop visits the slots in use only: none for an array never used, and from the
+// lowest index in use when the array starts above 0.
+TEST(FlexArrayTest, RangeLoopVisitsTheSlotsInUse) {
+  IntArray unused(false);
+  EXPECT_TRUE(Items(unused).empty());
+  IntArray array(false);
+  array.set(3, A);
+  array.set(5, B);
+  EXPECT_EQ(3, array.getMinIndex());
+  EXPECT_EQ((std::vector<int*>{A, nullptr, B}), Items(array));
+}
