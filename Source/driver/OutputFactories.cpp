@@ -10,6 +10,7 @@
 #include "format/LogEntry.h"
 #include "writers/FileLogWriter.h"
 #include "writers/FilterLogWriter.h"
+#include "writers/HDF5LogWriter.h"
 #include "writers/TextLogWriter.h"
 
 namespace {
@@ -56,4 +57,14 @@ void OutputFactories::Text(OutputWiring& wiring, const RunPlan::PlannedOutput& p
     return;
   }
   wiring.associate(NewFilter(wiring.plan(), file, true), new TypeRule(LogEntry::DATA_LOG_ENTRY));
+}
+
+void OutputFactories::HDF5(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
+  if (!wiring.checkNamed(planned)) return;
+  RunPlan& plan = wiring.plan();
+  HDF5LogWriter* writer = new HDF5LogWriter(
+      planned.filename, plan.doMatlab, plan.varCount(), plan.varList.array(),
+      plan.unitList.array(), plan.attCount(), plan.attList.array());
+  wiring.registerFilename(writer);
+  wiring.associate(writer, new TypeRule(LogEntry::DATA_LOG_ENTRY));
 }

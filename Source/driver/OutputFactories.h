@@ -18,4 +18,7 @@ public:
   static void Syslog(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
   // -a: the full text rendering, or the data records of the chosen variables.
   static void Text(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
+  // -H, -m: the HDF5 file of the variables and attribute elements, Matlab-readable with -m; it
+  // owns its file (no file writer, never standard output).
+  static void HDF5(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
 };

@@ -14,8 +14,6 @@
 #include "layers/HDF5Group.h"
 #include "units/Units.h"
 
-bool HDF5LogWriter::AnyFailed_ = false;
-
 namespace {
 
 // The facility of the writer's own messages.
@@ -221,6 +219,6 @@ unsigned HDF5LogWriter::writeFooter() {
 
 void HDF5LogWriter::reportFailure(const Str& message) {
   failed_ = true;
-  AnyFailed_ = true;
+  ReportFailure();
   Logger(FACILITY).syslog(message, Syslog::ERROR);
 }

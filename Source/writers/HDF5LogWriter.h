@@ -11,8 +11,8 @@
 // written then; entries before that are ignored.
 //
 // A file that cannot be created, closed or (in Matlab mode) made from its temporary file is
-// reported as an ERROR message naming the file; hasFailed() and AnyFailed() keep it for the run's
-// exit status. When the Matlab file cannot be made, the temporary file is kept, since it holds the
+// reported as an ERROR message naming the file; hasFailed() and HasFilename::AnyFailed() keep it
+// for the run's exit status. When the Matlab file cannot be made, the temporary file is kept, since it holds the
 // only copy of the data, and the message says where it is.
 #pragma once
 
@@ -52,10 +52,7 @@ public:
   const Str& getFilename() const override { return filename_; }
 
   // This writer's file could not be created, closed or made.
-  bool hasFailed() const { return failed_; }
-  // Some HDF5 writer of this process has failed.
-  static bool AnyFailed() { return AnyFailed_; }
-  static void ClearAnyFailed() { AnyFailed_ = false; }
+  bool hasFailed() const override { return failed_; }
 
 private:
   // Defines the datasets of every index that has none yet; false when some still wait for the
@@ -87,6 +84,4 @@ private:
   HDF5Dataset** vars_;             // per index, the "value" dataset (owned by the tree) or null
   HDF5Dataset** timeVars_;         // per index, the "time" dataset or null
   bool failed_;                    // the file could not be created, closed or made
-
-  static bool AnyFailed_;  // some HDF5 writer of the process has failed
 };

@@ -894,8 +894,8 @@ struct UnavailableRow {
 
 const UnavailableRow UNAVAILABLE_ROWS[] = {
     {{"-c", "dive"}, "Output option -c is not available in this version.\n"},
-    {{"-H", "dive"}, "Output option -H is not available in this version.\n"},
-    {{"-m", "dive"}, "Output option -m is not available in this version.\n"},
+    {{"-H", "dive", "Nav.depth", "0.5"},
+     "Approximation errors are not available in this version.\n"},
     {{"-j", "dive"}, "Output option -j is not available in this version.\n"},
     {{"-J", "dive"}, "Output option -J is not available in this version.\n"},
     {{"-k", "dive"}, "Output option -k is not available in this version.\n"},

@@ -113,24 +113,22 @@ struct PlannableRow {
 };
 
 TEST(KrovnalCliTest, PlannableCommandLinesRun) {
-  const char* const unavailable[] = {"Output option -m is not available in this version.\n",
-                                     "Output option -K is not available in this version.\n",
+  const char* const unavailable[] = {"Output option -K is not available in this version.\n",
                                      "Output option -k is not available in this version.\n",
                                      "Output option -c is not available in this version.\n",
-                                     "Output option -H is not available in this version.\n",
                                      "Approximation errors are not available in this version.\n"};
   const PlannableRow rows[] = {
       {{"x"}, 0, ""},
       {{"-ab", "x"}, 0, ""},
       {{"-o", "out", "-a", "x"}, 0, ""},
-      {{"-o", "out", "-Hm", "x"}, 252, unavailable[0]},
-      {{"-o", "out", "-kK", "x"}, 252, unavailable[1]},
-      {{"-o", "out", "-k", "x"}, 252, unavailable[2]},
-      {{"-o", "stdout", "-abcdljk", "x"}, 252, unavailable[3]},
-      {{"-o", "stdout", "-aH", "x"}, 252, unavailable[4]},
+      {{"-o", "out", "-Hm", "x"}, 0, ""},
+      {{"-o", "out", "-kK", "x"}, 252, unavailable[0]},
+      {{"-o", "out", "-k", "x"}, 252, unavailable[1]},
+      {{"-o", "stdout", "-abcdljk", "x"}, 252, unavailable[2]},
+      {{"-o", "stdout", "-aH", "x"}, 0, ""},
       {{"-o", "all", "a;b"}, 0, ""},
-      {{"-abcdljkHnN", "x", "-o"}, 252, unavailable[3]},
-      {{"-P", "a", "-S", "-s", "garbage", "x", "depth", "0.5", "(m)"}, 252, unavailable[5]},
+      {{"-abcdljkHnN", "x", "-o"}, 252, unavailable[2]},
+      {{"-P", "a", "-S", "-s", "garbage", "x", "depth", "0.5", "(m)"}, 252, unavailable[3]},
   };
   for (const PlannableRow& row : rows) {
     SCOPED_TRACE(Describe(row.args));

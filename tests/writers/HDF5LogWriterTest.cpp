@@ -60,7 +60,7 @@ protected:
   void SetUp() override {
     Slate::ClearDirectory();
     LogQueue::FlushQueues(true);
-    HDF5LogWriter::ClearAnyFailed();
+    HasFilename::ClearAnyFailed();
     DirectoryLog log;
     log.name("Comp", 3)
         .name("Sensor", 5)
@@ -333,7 +333,7 @@ TEST_F(HDF5LogWriterTest, MatlabFileThatCannotBeMadeKeepsItsData) {
   EXPECT_EQ(Footer(writer), "Error creating Matlab header in file " + mat +
                                 " due to error 21: Is a directory.\n");
   EXPECT_TRUE(writer.hasFailed());
-  EXPECT_TRUE(HDF5LogWriter::AnyFailed());
+  EXPECT_TRUE(HasFilename::AnyFailed());
   const std::vector<Message> messages = DrainSyslogMessages("krovnal");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text,
@@ -358,7 +358,7 @@ TEST_F(HDF5LogWriterTest, FileThatCannotBeCreatedIsReported) {
                                     (matlab ? ".tmp" : "") + ": No such file or directory");
     EXPECT_EQ(messages[0].severity, Syslog::ERROR);
   }
-  EXPECT_TRUE(HDF5LogWriter::AnyFailed());
+  EXPECT_TRUE(HasFilename::AnyFailed());
 }
 
 }  // namespace
