@@ -73,15 +73,22 @@ HDF5Dataset::HDF5Dataset(HDF5Group* group, const Str& name, const char* text, si
   spaceId_ = H5Screate_simple(dimCount_, dims_, nullptr);
   id_ = H5Dcreate2(group != nullptr ? group->getId() : -1, name.cStr(), typeId_, spaceId_,
                    H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
-  // Each byte is one character: read unsigned, so that bytes above 127 keep their value when
-  // the library widens them.
-  if (length > 0 && H5Dwrite(id_, H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, text) < 0) {
+  if (length > 0 && !writeCharacters(text, length, bytes)) {
     std::printf("Error: fail to write to dataset\n");
   }
   if (isMatlab()) {
     addAttribute("MATLAB_class", Str(matlabClass_));
     if (!bytes) addAttribute("MATLAB_int_decode", 2);
   }
+}
+
+bool HDF5Dataset::writeCharacters(const char* text, size_t length, bool bytes) {
+  if (bytes) return H5Dwrite(id_, H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, text) >= 0;
+  // Each byte is one character, widened here, unsigned so that bytes above 127 keep their value:
+  // written in the file's own width, the text needs no conversion buffer of the library.
+  std::vector<unsigned short> characters(length);
+  for (size_t i = 0; i < length; ++i) characters[i] = static_cast<unsigned char>(text[i]);
+  return H5Dwrite(id_, H5T_NATIVE_USHORT, H5S_ALL, H5S_ALL, H5P_DEFAULT, characters.data()) >= 0;
 }
 
 HDF5Dataset::~HDF5Dataset() {
@@ -142,8 +149,13 @@ void HDF5Dataset::create(HDF5Group* group, const Str& name, bool compress) {
   if (compress && H5Pset_deflate(propsId_, 1) < 0) {
     std::printf("Error: fail to set deflate filter\n");
   }
+  // Rows reach the library in blocks of whole chunks, each chunk written once: a chunk cache
+  // would only hold finished chunks, up to a megabyte per dataset.
+  const hid_t access = H5Pcreate(H5P_DATASET_ACCESS);
+  H5Pset_chunk_cache(access, H5D_CHUNK_CACHE_NSLOTS_DEFAULT, 0, H5D_CHUNK_CACHE_W0_DEFAULT);
   id_ = H5Dcreate2(group != nullptr ? group->getId() : -1, name.cStr(), typeId_, spaceId_,
-                   H5P_DEFAULT, propsId_, H5P_DEFAULT);
+                   H5P_DEFAULT, propsId_, access);
+  H5Pclose(access);
   // Whole chunks per block, as many as fit the block size.
   const size_t rowBytes = elementCount_ * elementSize_;
   const size_t chunkBytes = chunk[0] * rowBytes;

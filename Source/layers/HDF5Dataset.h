@@ -69,6 +69,8 @@ private:
   void create(HDF5Group* group, const Str& name, bool compress);
   // Prints that the dataset stores an array dimension of size 0 with size 1.
   void reportZeroSize() const;
+  // Writes the characters of a text dataset: bytes, or each byte widened to 16 bits.
+  bool writeCharacters(const char* text, size_t length, bool bytes);
   // Stores the holder's value into `row`.
   bool fillRow(unsigned char* row);
   bool fillArrayRow(unsigned char* row);

@@ -1,5 +1,6 @@
 #include "layers/HDF5File.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,15 @@ void ClearFile(const Str& path) {
     std::printf("Error clearing file %s due to error %d: %s.\n", path.cStr(), error,
                 std::strerror(error));
   }
+}
+
+// Deflating a chunk allocates zlib's state (a quarter of a megabyte) and frees it again. Left to
+// itself the allocator hands that memory back to the system after every chunk and asks for it
+// again with the next, zeroed page by page: blocks of up to 4 MiB come from the heap, and up to
+// 8 MiB of free heap are kept for reuse.
+void KeepFreedMemory() {
+  static const bool kept = mallopt(M_MMAP_THRESHOLD, 4 << 20) && mallopt(M_TRIM_THRESHOLD, 8 << 20);
+  (void)kept;
 }
 
 void RemoveTemporaryFile(const Str& path) {
@@ -66,6 +76,7 @@ void HDF5File::create() {
   // The layer reports the failures that matter itself; the library's own error stacks on
   // standard error would only repeat them.
   H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+  KeepFreedMemory();
   if (!LibraryHasInterface()) {
     std::printf("The HDF5 library lacks the 1.8 interface: %s not written.\n",
                 filename_.cStr());
@@ -88,10 +99,7 @@ bool HDF5File::referenceText(const Str& text, const Unit& unit, hobj_ref_t& refe
     refs_->writeHeader();
   }
   const Str name = HDF5Dataset::ReferenceName(refs_->getDatasetCount() + 1);
-  if (!refs_->writeScalarDataset(name, text.data(), text.length(), unit)) return false;
-  Str path("/");
-  path << REFS_GROUP << "/" << name;
-  return H5Rcreate(&reference, id_, path.cStr(), H5R_OBJECT, -1) >= 0;
+  return refs_->writeScalarDataset(name, text.data(), text.length(), unit, reference);
 }
 
 bool HDF5File::finalize() {

@@ -47,14 +47,15 @@ HDF5Dataset* HDF5Group::addScalarDataset(const Str& name, const char* text, size
 }
 
 bool HDF5Group::writeScalarDataset(const Str& name, const char* text, size_t length,
-                                   const Unit& unit) {
+                                   const Unit& unit, hobj_ref_t& reference) {
   HDF5Dataset dataset(this, name, text, length, unit);
-  const bool created = dataset.getId() >= 0;
   dataset.writeHeader();
+  // The reference names the open dataset itself, the same object its path names.
+  const bool referenced = H5Rcreate(&reference, dataset.getId(), ".", H5R_OBJECT, -1) >= 0;
   dataset.finalize();
   ++closedDatasets_;
   noteChild(name);
-  return created;
+  return referenced;
 }
 
 HDF5Dataset* HDF5Group::keepDataset(const Str& name, HDF5Dataset* dataset) {

@@ -38,10 +38,11 @@ public:
   // The dataset `name`, created and filled with `length` characters of `text` when there is none.
   HDF5Dataset* addScalarDataset(const Str& name, const char* text, size_t length,
                                 const Unit& unit);
-  // Creates the text dataset `name` as addScalarDataset does, writes its attributes and closes it
-  // at once, keeping nothing but the count: for the many texts that rows refer to. False when it
-  // could not be created.
-  bool writeScalarDataset(const Str& name, const char* text, size_t length, const Unit& unit);
+  // Creates the text dataset `name` as addScalarDataset does, writes its attributes, sets
+  // `reference` to it and closes it at once, keeping nothing but the count: for the many texts
+  // that rows refer to. False when it could not be created.
+  bool writeScalarDataset(const Str& name, const char* text, size_t length, const Unit& unit,
+                          hobj_ref_t& reference);
   // The datasets made in this group, those closed by writeScalarDataset included.
   size_t getDatasetCount() const { return datasetMap_.size() + closedDatasets_; }
 
