@@ -67,7 +67,10 @@ ConversionRun::Result ConversionRun::run() {
   collectFilenames();
   printMessages();
   timeAdjust_ = plan_.doLocalTime ? Timespan::INVALID_TIMESPAN : Timespan::ZERO_TIMESPAN;
-  for (const Str& input : plan_.inputParts) convertInput(input);
+  for (size_t i = 0; i < plan_.inputParts.size(); ++i) {
+    if (i > 0) nextInput();
+    convertInput(plan_.inputParts[i]);
+  }
   krovnalLogEngine_.uninitialize();
   filenameWriters_.clear();
   printMessages();
@@ -154,10 +157,11 @@ void ConversionRun::convertInput(const Str& input) {
     inputMissing_ = true;
   }
   printMessages();
-  if (plan_.numInputs > 1) {
-    krovnalLogEngine_.resetInputs();
-    Slate::ClearDirectory();
-  }
+}
+
+void ConversionRun::nextInput() {
+  krovnalLogEngine_.resetInputs();
+  Slate::ClearDirectory();
 }
 
 void ConversionRun::readRecords(const Str& input) {

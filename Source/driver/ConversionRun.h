@@ -64,6 +64,10 @@ private:
   void registerFilename(HasFilename* file) override;
   void collectFilenames();
   void convertInput(const Str& input);
+  // Between two inputs: element codes belong to one input's directory, so the outputs forget
+  // them and the next directory is read afresh. The last input's directory stays until the
+  // outputs are finished, for the points their footers still write.
+  void nextInput();
   void readRecords(const Str& input);
   void renameOutputs();
   void finish();

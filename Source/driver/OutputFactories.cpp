@@ -3,6 +3,7 @@
 #include "dispatch/CompositeRules.h"
 #include "dispatch/EntryRules.h"
 #include "dispatch/SyslogRules.h"
+#include "driver/OutputKinds.h"
 #include "driver/OutputWiring.h"
 #include "format/BinaryLogWriter.h"
 #include "format/DirectoryLogWriter.h"
@@ -11,7 +12,11 @@
 #include "writers/FileLogWriter.h"
 #include "writers/FilterLogWriter.h"
 #include "writers/HDF5LogWriter.h"
+#include "writers/LinearApproximationLogWriter.h"
+#include "writers/NetCdfLogWriter.h"
+#include "writers/NetCdfTableLogWriter.h"
 #include "writers/TextLogWriter.h"
+#include "writers/TextTableLogWriter.h"
 
 namespace {
 
@@ -21,13 +26,29 @@ FilterLogWriter* NewFilter(RunPlan& plan, LogWriter* file, bool passCycleStarts)
                              passCycleStarts);
 }
 
+// The rule of the tabular and scientific outputs: data entries and cycle starts.
+Rule* DataAndCycleStarts() {
+  return new OrRule(new TypeRule(LogEntry::DATA_LOG_ENTRY),
+                    new EventTypeRule(EventEntry::START_CYCLE));
+}
+
 }  // namespace
 
 void OutputFactories::Binary(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
-  FileLogWriter* file = wiring.newFileWriter(planned, new BinaryLogWriter(false, false));
+  const bool approximated = Approximates(wiring, planned);
+  // A thinned log describes its variables itself: like any log, it opens with the version record.
+  FileLogWriter* file = wiring.newFileWriter(planned, new BinaryLogWriter(approximated, false));
   wiring.registerFilename(file);
   if (wiring.plan().varCount() == 0) {
     wiring.associate(file, nullptr);
+    return;
+  }
+  if (approximated) {
+    wiring.associate(Approximated(wiring, planned, file, false, true),
+                     new NotRule(new TypeRule(LogEntry::SYSLOG_LOG_ENTRY)));
+    // The thinned points are coded against the cycle starts, which carry the time base; without
+    // them the file could not be read back.
+    wiring.associate(file, new EventTypeRule(EventEntry::START_CYCLE));
     return;
   }
   wiring.associate(NewFilter(wiring.plan(), file, false),
@@ -56,7 +77,63 @@ void OutputFactories::Text(OutputWiring& wiring, const RunPlan::PlannedOutput& p
     wiring.associate(file, nullptr);
     return;
   }
-  wiring.associate(NewFilter(wiring.plan(), file, true), new TypeRule(LogEntry::DATA_LOG_ENTRY));
+  LogWriter* front = Approximates(wiring, planned)
+                         ? Approximated(wiring, planned, file, false, false)
+                         : NewFilter(wiring.plan(), file, true);
+  wiring.associate(front, new TypeRule(LogEntry::DATA_LOG_ENTRY));
+}
+
+void OutputFactories::Csv(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
+  RunPlan& plan = wiring.plan();
+  TextTableLogWriter* table =
+      new TextTableLogWriter(",", plan.varCount(), plan.varList.array(), plan.unitList.array(),
+                             plan.hideUnits, plan.doInterp);
+  // The approximation writer ends each row with a cycle start carrying the row's time.
+  table->setRowsAtCycleStarts(Approximates(wiring, planned));
+  FileLogWriter* file = wiring.newFileWriter(planned, table);
+  wiring.registerFilename(file);
+  wiring.associate(Approximated(wiring, planned, file, true, false),
+                   new OrRule(new TypeRule(LogEntry::DATA_LOG_ENTRY),
+                              new EventTypeRule(EventEntry::START_CYCLE)));
+}
+
+bool OutputFactories::Approximates(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
+  const RunPlan& plan = wiring.plan();
+  return plan.approxCount > 0 && plan.varCount() > 0 &&
+         OutputKinds::Of(planned.output).takesApproximation;
+}
+
+LogWriter* OutputFactories::Approximated(OutputWiring& wiring,
+                                         const RunPlan::PlannedOutput& planned, LogWriter* writer,
+                                         bool sendAtStartCycle, bool makeDirEntries) {
+  if (!Approximates(wiring, planned)) return writer;
+  RunPlan& plan = wiring.plan();
+  return new LinearApproximationLogWriter(writer, plan.varCount(), plan.varList.array(),
+                                          plan.unitList.array(), plan.approxErrorArray(),
+                                          sendAtStartCycle, makeDirEntries);
+}
+
+void OutputFactories::NetCdfTable(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
+  if (!wiring.checkNamed(planned)) return;
+  RunPlan& plan = wiring.plan();
+  // Thinned, the table interpolates the kept points and carries no attributes.
+  const bool thinned = Approximates(wiring, planned);
+  NetCdfTableLogWriter* netCdf = new NetCdfTableLogWriter(
+      planned.filename, false, plan.varCount(), plan.varList.array(), plan.unitList.array(),
+      thinned || plan.doInterp, thinned ? 0 : plan.attCount(),
+      thinned ? nullptr : plan.attList.array());
+  wiring.registerFilename(netCdf);
+  wiring.associate(Approximated(wiring, planned, netCdf, true, false), DataAndCycleStarts());
+}
+
+void OutputFactories::NetCdfGroups(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
+  if (!wiring.checkNamed(planned)) return;
+  RunPlan& plan = wiring.plan();
+  NetCdfLogWriter* netCdf =
+      new NetCdfLogWriter(planned.filename, true, plan.varCount(), plan.varList.array(),
+                          plan.unitList.array(), plan.attCount(), plan.attList.array());
+  wiring.registerFilename(netCdf);
+  wiring.associate(Approximated(wiring, planned, netCdf, true, false), DataAndCycleStarts());
 }
 
 void OutputFactories::HDF5(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
@@ -66,5 +143,6 @@ void OutputFactories::HDF5(OutputWiring& wiring, const RunPlan::PlannedOutput& p
       planned.filename, plan.doMatlab, plan.varCount(), plan.varList.array(),
       plan.unitList.array(), plan.attCount(), plan.attList.array());
   wiring.registerFilename(writer);
-  wiring.associate(writer, new TypeRule(LogEntry::DATA_LOG_ENTRY));
+  wiring.associate(Approximated(wiring, planned, writer, false, false),
+                   new TypeRule(LogEntry::DATA_LOG_ENTRY));
 }

@@ -5,9 +5,6 @@
 
 namespace {
 
-// The approximation writer is not part of this version yet.
-const bool APPROXIMATION_BUILT = false;
-
 bool Never(const RunPlan&) { return false; }
 
 const OutputKind KINDS[] = {
@@ -16,7 +13,7 @@ const OutputKind KINDS[] = {
      false, true, OutputFactories::Binary},
     {RunPlan::CSV_OUTPUT, [](const RunPlan& p) { return p.doCsv; },
      [](const RunPlan&) { return "-c"; }, [](const RunPlan&) { return ".csv"; }, true, Never,
-     true, true, nullptr},
+     true, true, OutputFactories::Csv},
     {RunPlan::DIR_OUTPUT, [](const RunPlan& p) { return p.doDir; },
      [](const RunPlan&) { return "-d"; }, [](const RunPlan&) { return ".dir"; }, true, Never,
      false, false, OutputFactories::Directory},
@@ -41,10 +38,10 @@ const OutputKind KINDS[] = {
      [](const RunPlan& p) { return !p.doKmlSimple; }, false, false, nullptr},
     {RunPlan::NETCDF_TABLE_OUTPUT, [](const RunPlan& p) { return p.doNetCdfTable; },
      [](const RunPlan&) { return "-n"; }, [](const RunPlan&) { return ".nc"; }, false, Never,
-     true, true, nullptr},
+     true, true, OutputFactories::NetCdfTable},
     {RunPlan::NETCDF_OUTPUT, [](const RunPlan& p) { return p.doNetCdf; },
      [](const RunPlan&) { return "-N"; }, [](const RunPlan&) { return ".nc4"; }, false, Never,
-     true, true, nullptr},
+     true, true, OutputFactories::NetCdfGroups},
 };
 
 }  // namespace
@@ -61,18 +58,10 @@ const OutputKind& OutputKinds::Of(RunPlan::Output output) {
 }
 
 bool OutputKinds::CanCarryOut(const RunPlan& plan, Str& refusal) {
-  bool approximated = false;
   for (const OutputKind* kind = Begin(); kind != End(); ++kind) {
-    if (!kind->requested(plan)) continue;
-    if (kind->create == nullptr) {
-      refusal = "Output option ";
-      refusal << kind->option(plan) << " is not available in this version.\n";
-      return false;
-    }
-    approximated = approximated || kind->takesApproximation;
-  }
-  if (plan.approxCount > 0 && approximated && !APPROXIMATION_BUILT) {
-    refusal = "Approximation errors are not available in this version.\n";
+    if (!kind->requested(plan) || kind->create != nullptr) continue;
+    refusal = "Output option ";
+    refusal << kind->option(plan) << " is not available in this version.\n";
     return false;
   }
   return true;

@@ -26,6 +26,8 @@ struct OutputKind {
   // The file is packed beside itself when closed (".kmz").
   bool (*packed)(const RunPlan& plan);
   bool needsVariables;
+  // The approximation writer goes in front when the command line gives approximation errors
+  // (OutputFactories::Approximated).
   bool takesApproximation;
   Factory create;
 };

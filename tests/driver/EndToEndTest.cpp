@@ -893,19 +893,13 @@ struct UnavailableRow {
 };
 
 const UnavailableRow UNAVAILABLE_ROWS[] = {
-    {{"-c", "dive"}, "Output option -c is not available in this version.\n"},
-    {{"-H", "dive", "Nav.depth", "0.5"},
-     "Approximation errors are not available in this version.\n"},
     {{"-j", "dive"}, "Output option -j is not available in this version.\n"},
     {{"-J", "dive"}, "Output option -J is not available in this version.\n"},
     {{"-k", "dive"}, "Output option -k is not available in this version.\n"},
     {{"-K", "dive"}, "Output option -K is not available in this version.\n"},
-    {{"-n", "dive"}, "Output option -n is not available in this version.\n"},
-    {{"-N", "dive"}, "Output option -N is not available in this version.\n"},
-    {{"-al", "-o", "stdout", "-n", "dive"}, "Output option -n is not available in this version.\n"},
-    {{"dive", "Nav.depth", "0.5"}, "Approximation errors are not available in this version.\n"},
-    {{"-b", "dive", "Nav.depth", "0.5", "(cm)"},
-     "Approximation errors are not available in this version.\n"},
+    {{"-al", "-o", "stdout", "-j", "dive"}, "Output option -j is not available in this version.\n"},
+    {{"-c", "dive", "Nav.depth", "0.5", "-j"},
+     "Output option -j is not available in this version.\n"},
 };
 
 TEST_F(EndToEndTest, OutputsWithoutWriterYetAreRefusedWithStatus252) {

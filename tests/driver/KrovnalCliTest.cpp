@@ -115,8 +115,7 @@ struct PlannableRow {
 TEST(KrovnalCliTest, PlannableCommandLinesRun) {
   const char* const unavailable[] = {"Output option -K is not available in this version.\n",
                                      "Output option -k is not available in this version.\n",
-                                     "Output option -c is not available in this version.\n",
-                                     "Approximation errors are not available in this version.\n"};
+                                     "Output option -j is not available in this version.\n"};
   const PlannableRow rows[] = {
       {{"x"}, 0, ""},
       {{"-ab", "x"}, 0, ""},
@@ -128,7 +127,8 @@ TEST(KrovnalCliTest, PlannableCommandLinesRun) {
       {{"-o", "stdout", "-aH", "x"}, 0, ""},
       {{"-o", "all", "a;b"}, 0, ""},
       {{"-abcdljkHnN", "x", "-o"}, 252, unavailable[2]},
-      {{"-P", "a", "-S", "-s", "garbage", "x", "depth", "0.5", "(m)"}, 252, unavailable[3]},
+      {{"-P", "a", "-S", "-s", "garbage", "x", "depth", "0.5", "(m)"}, 0, ""},
+      {{"-o", "out", "-c", "x", "depth", "0.5"}, 0, ""},
   };
   for (const PlannableRow& row : rows) {
     SCOPED_TRACE(Describe(row.args));

@@ -11,12 +11,12 @@
 #include "data/StrValue.h"
 #include "layers/HDF5File.h"
 #include "support/HDF5FileReader.h"
-#include "support/HDF5PrintCapture.h"
+#include "support/StdoutCapture.h"
 #include "support/TempDir.h"
 #include "units/Units.h"
 
 using testing_support::HDF5FileReader;
-using testing_support::HDF5PrintCapture;
+using testing_support::StdoutCapture;
 using testing_support::TempDir;
 
 namespace {
@@ -34,7 +34,8 @@ protected:
   }
   // Closes the file and opens it for reading.
   HDF5FileReader& reopen() {
-    HDF5PrintCapture printed;
+    TempDir printedDir;
+    StdoutCapture printed(printedDir.file("stdout"));
     const bool finalized = file_->finalize();
     EXPECT_EQ(printed.finish(), file_->isMatlab() ? "Cleaning up temporary file...\n" : "");
     EXPECT_TRUE(finalized);
@@ -215,7 +216,8 @@ TEST_F(HDF5DatasetTest, ChunksHoldAbout1024ElementsWhenCompressed) {
 
 TEST_F(HDF5DatasetTest, ArrayDimensionOfSizeZeroIsStoredWithSizeOne) {
   HDF5Group* group = open();
-  HDF5PrintCapture printed;
+  TempDir printedDir;
+  StdoutCapture printed(printedDir.file("stdout"));
   HDF5Dataset* dataset =
       group->addDataset(Str("open"), STRVALUE, Units::COUNT, true, BLOB_UINT16LE, 3, 0, 2);
   const std::string message = printed.finish();

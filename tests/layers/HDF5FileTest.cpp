@@ -12,13 +12,13 @@
 #include "layers/HDF5Dataset.h"
 #include "layers/HDF5Group.h"
 #include "support/HDF5FileReader.h"
-#include "support/HDF5PrintCapture.h"
+#include "support/StdoutCapture.h"
 #include "support/TempDir.h"
 #include "units/Units.h"
 
 using testing_support::FileExists;
 using testing_support::HDF5FileReader;
-using testing_support::HDF5PrintCapture;
+using testing_support::StdoutCapture;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -41,7 +41,8 @@ HDF5Group* AddVariable(HDF5Group* parent, const char* name) {
 
 // Finalizes a Matlab file, which says that it removes its temporary file.
 bool Finalize(HDF5File& file) {
-  HDF5PrintCapture printed;
+  TempDir printedDir;
+  StdoutCapture printed(printedDir.file("stdout"));
   const bool finalized = file.finalize();
   EXPECT_EQ(printed.finish(), "Cleaning up temporary file...\n");
   return finalized;
@@ -206,7 +207,8 @@ TEST_F(HDF5FileTest, TemporaryFileIsKeptWhenTheMatlabFileCannotBeMade) {
   value->writeDataValue();
   // A directory where the final file should go cannot be opened for writing.
   ASSERT_EQ(::mkdir(final.c_str(), 0755), 0);
-  HDF5PrintCapture printed;
+  TempDir printedDir;
+  StdoutCapture printed(printedDir.file("stdout"));
   const bool finalized = file.finalize();
   const std::string message = printed.finish();
   EXPECT_FALSE(finalized);

@@ -13,14 +13,14 @@
 #include "data/StrValue.h"
 #include "layers/HDF5Dataset.h"
 #include "layers/HDF5File.h"
-#include "support/HDF5PrintCapture.h"
 #include "support/HDF5Tools.h"
+#include "support/StdoutCapture.h"
 #include "support/TempDir.h"
 #include "units/Units.h"
 
-using testing_support::HDF5PrintCapture;
+using testing_support::StdoutCapture;
 using testing_support::HDF5Tools;
-using testing_support::ProgramResult;
+using testing_support::CommandResult;
 using testing_support::TempDir;
 
 namespace {
@@ -106,7 +106,8 @@ void WriteFile(const std::string& path, bool matlab) {
   value->writeDataValue();
   time->getDataValue()->setFrom(Units::SECOND, 0.0);
   time->writeDataValue();
-  HDF5PrintCapture printed;
+  TempDir printedDir;
+  StdoutCapture printed(printedDir.file("stdout"));
   EXPECT_TRUE(file.finalize());
   printed.finish();
 }
@@ -140,11 +141,11 @@ protected:
 TEST_F(HDF5ReadersTest, MatdumpReadsTheMatlabClasses) {
   const std::string matdump = HDF5Tools::Find("matdump");
   if (matdump.empty()) GTEST_SKIP() << "matdump not found: install the Debian package matio-tools";
-  const ProgramResult whos = HDF5Tools::Run(dir_.path(), matdump, {"-f", "whos", mat()});
-  ASSERT_EQ(whos.status, 0) << whos.err;
-  const auto table = Whos(whos.out);
+  const CommandResult whos = HDF5Tools::Run(dir_.path(), matdump, {"-f", "whos", mat()});
+  ASSERT_EQ(whos.status, 0) << whos.output;
+  const auto table = Whos(whos.output);
   for (const Variable& variable : Variables()) {
-    ASSERT_EQ(table.count(variable.name), 1u) << variable.name << " in\n" << whos.out;
+    ASSERT_EQ(table.count(variable.name), 1u) << variable.name << " in\n" << whos.output;
     EXPECT_EQ(table.at(variable.name).second, variable.matlabClass) << variable.name;
     EXPECT_EQ(table.at(variable.name).first, variable.matlabSize) << variable.name;
   }
@@ -152,30 +153,29 @@ TEST_F(HDF5ReadersTest, MatdumpReadsTheMatlabClasses) {
   EXPECT_EQ(table.at("v_char"), std::make_pair(std::string("1x5"), std::string("mxCHAR_CLASS")));
   EXPECT_EQ(table.count("#refs#"), 0u);
 
-  const ProgramResult data =
-      HDF5Tools::Run(dir_.path(), matdump, {"-d", mat(), "v_int16", "a_uint32be", "v_char"});
-  ASSERT_EQ(data.status, 0) << data.err;
-  EXPECT_NE(data.out.find("-300 7 \n"), std::string::npos) << data.out;
-  EXPECT_NE(data.out.find("256 \n5 "), std::string::npos) << data.out;
-  EXPECT_NE(data.out.find("hello"), std::string::npos) << data.out;
+  const CommandResult data = HDF5Tools::Run(dir_.path(), matdump, {"-d", mat(), "v_int16", "a_uint32be", "v_char"});
+  ASSERT_EQ(data.status, 0) << data.output;
+  EXPECT_NE(data.output.find("-300 7 \n"), std::string::npos) << data.output;
+  EXPECT_NE(data.output.find("256 \n5 "), std::string::npos) << data.output;
+  EXPECT_NE(data.output.find("hello"), std::string::npos) << data.output;
 
-  const ProgramResult cell = HDF5Tools::Run(dir_.path(), matdump, {"-d", mat(), "v_cell"});
-  ASSERT_EQ(cell.status, 0) << cell.err;
-  EXPECT_NE(cell.out.find("Class Type: Cell Array"), std::string::npos) << cell.out;
-  EXPECT_NE(cell.out.find("alpha"), std::string::npos) << cell.out;
-  EXPECT_NE(cell.out.find("beta"), std::string::npos) << cell.out;
+  const CommandResult cell = HDF5Tools::Run(dir_.path(), matdump, {"-d", mat(), "v_cell"});
+  ASSERT_EQ(cell.status, 0) << cell.output;
+  EXPECT_NE(cell.output.find("Class Type: Cell Array"), std::string::npos) << cell.output;
+  EXPECT_NE(cell.output.find("alpha"), std::string::npos) << cell.output;
+  EXPECT_NE(cell.output.find("beta"), std::string::npos) << cell.output;
 
-  const ProgramResult fields = HDF5Tools::Run(dir_.path(), matdump, {"-d", mat(), "s"});
-  ASSERT_EQ(fields.status, 0) << fields.err;
-  EXPECT_NE(fields.out.find("Fields[3]"), std::string::npos) << fields.out;
-  EXPECT_NE(fields.out.find("719529"), std::string::npos) << fields.out;
+  const CommandResult fields = HDF5Tools::Run(dir_.path(), matdump, {"-d", mat(), "s"});
+  ASSERT_EQ(fields.status, 0) << fields.output;
+  EXPECT_NE(fields.output.find("Fields[3]"), std::string::npos) << fields.output;
+  EXPECT_NE(fields.output.find("719529"), std::string::npos) << fields.output;
 }
 
 TEST_F(HDF5ReadersTest, H5dumpReadsThePlainFile) {
   const std::string h5dump = HDF5Tools::Find("h5dump");
   if (h5dump.empty()) GTEST_SKIP() << "h5dump not found: install the Debian package hdf5-tools";
-  const ProgramResult dump = HDF5Tools::Run(dir_.path(), h5dump, {h5()});
-  ASSERT_EQ(dump.status, 0) << dump.err;
+  const CommandResult dump = HDF5Tools::Run(dir_.path(), h5dump, {h5()});
+  ASSERT_EQ(dump.status, 0) << dump.output;
   for (const char* part : {
            "DATASET \"v_int16\" {\n      DATATYPE  H5T_STD_I16LE\n"
            "      DATASPACE  SIMPLE { ( 2, 1 ) / ( H5S_UNLIMITED, 1 ) }\n"
@@ -187,7 +187,7 @@ TEST_F(HDF5ReadersTest, H5dumpReadsThePlainFile) {
            "DATATYPE  H5T_REFERENCE { H5T_STD_REF_OBJECT }",
            "GROUP \"#refs#\"",
        }) {
-    EXPECT_NE(dump.out.find(part), std::string::npos) << part << "\nin\n" << dump.out;
+    EXPECT_NE(dump.output.find(part), std::string::npos) << part << "\nin\n" << dump.output;
   }
   // The Matlab file is an HDF5 file behind its header.
   EXPECT_EQ(HDF5Tools::Run(dir_.path(), h5dump, {"-H", mat()}).status, 0);
@@ -244,13 +244,13 @@ TEST_F(HDF5ReadersTest, H5pyReadsBothFiles) {
     }
     return result;
   };
-  const ProgramResult matlab = HDF5Tools::Python(dir_.path(), H5PY_DUMP, {mat()});
-  ASSERT_EQ(matlab.status, 0) << matlab.err;
-  EXPECT_EQ(classesMarked(matlab.out, true), expected);
+  const CommandResult matlab = HDF5Tools::Python(dir_.path(), H5PY_DUMP, {mat()});
+  ASSERT_EQ(matlab.status, 0) << matlab.output;
+  EXPECT_EQ(classesMarked(matlab.output, true), expected);
   // The plain file holds the same values without the Matlab classes.
-  const ProgramResult plain = HDF5Tools::Python(dir_.path(), H5PY_DUMP, {h5()});
-  ASSERT_EQ(plain.status, 0) << plain.err;
-  EXPECT_EQ(classesMarked(plain.out, true), classesMarked(expected, false));
+  const CommandResult plain = HDF5Tools::Python(dir_.path(), H5PY_DUMP, {h5()});
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  EXPECT_EQ(classesMarked(plain.output, true), classesMarked(expected, false));
 }
 
 TEST_F(HDF5ReadersTest, OctaveLoadsTheMatlabFile) {
@@ -259,18 +259,20 @@ TEST_F(HDF5ReadersTest, OctaveLoadsTheMatlabFile) {
   }
   // Octave reads the file through its HDF5 loader: structs, numbers and integer classes, with
   // floating-point numbers as doubles.
-  const ProgramResult octave = HDF5Tools::Octave(
+  const CommandResult octave = HDF5Tools::Octave(
       dir_.path(),
       "load('" + mat() + "'); "
       "printf('%s %s %s %s %s\\n', class(v_int16), class(v_uint8), class(a_int8), "
       "class(v_int32), class(s)); "
       "printf('%g ', v_int16, v_double, a_uint32be, s.value, s.time); printf('\\n'); "
       "printf('%s ', fieldnames(s){:}); printf('\\n');");
-  ASSERT_EQ(octave.status, 0) << octave.err;
-  EXPECT_EQ(octave.out,
-            "int16 uint8 int8 int32 struct\n"
-            "-300 7 1.5 -2 3 256 5 2.5 719529 \n"
-            "time units value \n");
+  ASSERT_EQ(octave.status, 0) << octave.output;
+  // Its warnings (it cannot read object references) come first.
+  EXPECT_NE(octave.output.find("int16 uint8 int8 int32 struct\n"
+                               "-300 7 1.5 -2 3 256 5 2.5 719529 \n"
+                               "time units value \n"),
+            std::string::npos)
+      << octave.output;
 }
 
 }  // namespace

@@ -43,12 +43,17 @@ public:
                    universal ? ElementURI::UNIVERSAL_ELEMENT : ElementURI::BASE_ELEMENT);
     return add(DirectoryEntry(&uri));
   }
-  // An array element: `blobType` elements in up to three fixed dimensions.
-  DirectoryLog& array(unsigned short code, const char* owner, const char* name, BlobType blobType,
-                      unsigned short dimension1, unsigned short dimension2 = 0,
-                      unsigned short dimension3 = 0) {
+  // An array element of `owner`, with its element type and dimensions.
+  DirectoryLog& blobElement(unsigned short code, const char* owner, const char* name,
+                            BlobType blobType, unsigned short dimension1,
+                            unsigned short dimension2 = 0, unsigned short dimension3 = 0) {
     ElementURI uri(code, owner, name, ElementURI::DATA_ELEMENT, ElementURI::UNSPECIFIED_UNIT,
                    MULTIVALUE, blobType, dimension1, dimension2, dimension3);
+    return add(DirectoryEntry(&uri));
+  }
+  // A configuration element of `owner`.
+  DirectoryLog& configElement(unsigned short code, const char* owner, const char* name) {
+    ElementURI uri(code, owner, name, ElementURI::CONFIG_ELEMENT);
     return add(DirectoryEntry(&uri));
   }
   DirectoryLog& access(unsigned short code, unsigned short owner, unsigned short element,

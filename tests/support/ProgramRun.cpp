@@ -11,16 +11,11 @@
 namespace testing_support {
 
 ProgramResult RunProgram(const std::string& workDir, const std::vector<std::string>& args) {
-  std::vector<std::string> command{KROVNAL_EXE};
-  command.insert(command.end(), args.begin(), args.end());
-  return RunCommand(workDir, command);
-}
-
-ProgramResult RunCommand(const std::string& workDir, const std::vector<std::string>& command) {
   TempDir capture;
   const std::string outPath = capture.file("out");
   const std::string errPath = capture.file("err");
-  std::vector<std::string> texts(command);
+  std::vector<std::string> texts{KROVNAL_EXE};
+  texts.insert(texts.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& text : texts) argv.push_back(&text[0]);
   argv.push_back(nullptr);
@@ -29,10 +24,7 @@ ProgramResult RunCommand(const std::string& workDir, const std::vector<std::stri
   if (pid == 0) {
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // Nothing to read: a tool that would wait for input ends at once instead.
-    const int in = open("/dev/null", O_RDONLY);
-    if (in < 0 || out < 0 || err < 0 || chdir(workDir.c_str()) != 0 || dup2(in, 0) < 0 ||
-        dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+    if (out < 0 || err < 0 || chdir(workDir.c_str()) != 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
       _exit(126);
     }
     execv(argv[0], argv.data());

@@ -17,8 +17,6 @@ struct ProgramResult {
 // captured in files of a directory of their own, so that `workDir` shows only what the program
 // made. A child that cannot be set up exits with 126, one that cannot start the program with 127.
 ProgramResult RunProgram(const std::string& workDir, const std::vector<std::string>& args);
-// The same for any program: `command` is its path followed by its arguments.
-ProgramResult RunCommand(const std::string& workDir, const std::vector<std::string>& command);
 
 // `out` with the time stamp removed from the start of every line of the program's own messages
 // (facilities "krovnal" and "Slate"); other lines, syslog records of a log among them, are kept.

@@ -45,6 +45,7 @@ namespace {
 using testing_support::Entries;
 using testing_support::HDF5FileReader;
 using testing_support::HDF5Tools;
+using testing_support::CommandResult;
 using testing_support::ProgramResult;
 using testing_support::RunProgram;
 using testing_support::TempDir;
@@ -236,12 +237,12 @@ TEST_F(HDF5MissionTest, HDF5FileHoldsEveryVariablesSeries) {
 
   const std::string h5dump = HDF5Tools::Find("h5dump");
   if (h5dump.empty()) GTEST_SKIP() << "h5dump not found: install the Debian package hdf5-tools";
-  const ProgramResult dump = HDF5Tools::Run(dir_.path(), h5dump, {"-d", "/CTD/sampleCount/value",
+  const CommandResult dump = HDF5Tools::Run(dir_.path(), h5dump, {"-d", "/CTD/sampleCount/value",
                                                                   input_ + ".h5"});
-  ASSERT_EQ(dump.status, 0) << dump.err;
-  EXPECT_NE(dump.out.find("DATATYPE  H5T_STD_I32LE"), std::string::npos) << dump.out;
-  const ProgramResult whole = HDF5Tools::Run(dir_.path(), h5dump, {input_ + ".h5"});
-  EXPECT_EQ(whole.status, 0) << whole.err.substr(0, 2000);
+  ASSERT_EQ(dump.status, 0) << dump.output;
+  EXPECT_NE(dump.output.find("DATATYPE  H5T_STD_I32LE"), std::string::npos) << dump.output;
+  const CommandResult whole = HDF5Tools::Run(dir_.path(), h5dump, {input_ + ".h5"});
+  EXPECT_EQ(whole.status, 0) << whole.output.substr(0, 2000);
 }
 
 TEST_F(HDF5MissionTest, MatlabFileHoldsTheSameSeriesInDays) {
@@ -280,17 +281,17 @@ TEST_F(HDF5MissionTest, ExternalReadersReadTheProgramsFiles) {
 
   const std::string matdump = HDF5Tools::Find("matdump");
   if (matdump.empty()) GTEST_SKIP() << "matdump not found: install the Debian package matio-tools";
-  const ProgramResult whos = HDF5Tools::Run(dir_.path(), matdump, {"-f", "whos", mat});
-  ASSERT_EQ(whos.status, 0) << whos.err;
+  const CommandResult whos = HDF5Tools::Run(dir_.path(), matdump, {"-f", "whos", mat});
+  ASSERT_EQ(whos.status, 0) << whos.output;
   for (const char* component : {"CTD", "Config", "DepthSensor", "GPS", "Navigation", "Survey"}) {
-    EXPECT_NE(whos.out.find(std::string(component) + " "), std::string::npos) << whos.out;
+    EXPECT_NE(whos.output.find(std::string(component) + " "), std::string::npos) << whos.output;
   }
-  EXPECT_EQ(whos.out.find("#refs#"), std::string::npos);
-  const ProgramResult status = HDF5Tools::Run(dir_.path(), matdump, {mat, "CTD.status"});
-  EXPECT_NE(status.out.find("Class Type: Cell Array"), std::string::npos) << status.out;
-  const ProgramResult units = HDF5Tools::Run(dir_.path(), matdump, {"-d", mat, "CTD.temperature.units"});
-  EXPECT_NE(units.out.find("Class Type: Character Array"), std::string::npos) << units.out;
-  EXPECT_NE(units.out.find("degC"), std::string::npos) << units.out;
+  EXPECT_EQ(whos.output.find("#refs#"), std::string::npos);
+  const CommandResult status = HDF5Tools::Run(dir_.path(), matdump, {mat, "CTD.status"});
+  EXPECT_NE(status.output.find("Class Type: Cell Array"), std::string::npos) << status.output;
+  const CommandResult units = HDF5Tools::Run(dir_.path(), matdump, {"-d", mat, "CTD.temperature.units"});
+  EXPECT_NE(units.output.find("Class Type: Character Array"), std::string::npos) << units.output;
+  EXPECT_NE(units.output.find("degC"), std::string::npos) << units.output;
 
   if (HDF5Tools::PythonWithH5py().empty()) {
     GTEST_SKIP() << "no Python 3 with h5py: install the Debian package python3-h5py";
@@ -320,20 +321,20 @@ def visit(name, obj):
 h5.visititems(visit)
 print(count, 'values', 'differ:', ' '.join(wrong) if wrong else 'none')
 )";
-  const ProgramResult python = HDF5Tools::Python(dir_.path(), compare, {h5, mat});
-  ASSERT_EQ(python.status, 0) << python.err;
-  EXPECT_NE(python.out.find(" values differ: none\n"), std::string::npos) << python.out;
-  EXPECT_GT(std::stoi(python.out), 30);
+  const CommandResult python = HDF5Tools::Python(dir_.path(), compare, {h5, mat});
+  ASSERT_EQ(python.status, 0) << python.output;
+  EXPECT_NE(python.output.find(" values differ: none\n"), std::string::npos) << python.output;
+  EXPECT_GT(std::stoi(python.output), 30);
 
   if (HDF5Tools::Find("octave-cli").empty()) {
     GTEST_SKIP() << "octave-cli not found (optional): install the Debian package octave";
   }
-  const ProgramResult octave = HDF5Tools::Octave(
+  const CommandResult octave = HDF5Tools::Octave(
       dir_.path(), "load('" + mat + "'); printf('%s %s %s %d\\n', class(CTD), "
                    "class(CTD.sampleCount.value), class(Survey.legIndex.value), "
                    "numel(CTD.sampleCount.time) == numel(CTD.sampleCount.value));");
-  ASSERT_EQ(octave.status, 0) << octave.err;
-  EXPECT_NE(octave.out.find("struct int32 uint16 1\n"), std::string::npos) << octave.out;
+  ASSERT_EQ(octave.status, 0) << octave.output;
+  EXPECT_NE(octave.output.find("struct int32 uint16 1\n"), std::string::npos) << octave.output;
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include "format/DataEntry.h"
 #include "support/DirectoryLog.h"
 #include "support/HDF5FileReader.h"
-#include "support/HDF5PrintCapture.h"
 #include "support/QueuedMessages.h"
+#include "support/StdoutCapture.h"
 #include "support/TempDir.h"
 #include "units/Units.h"
 
@@ -23,7 +23,7 @@ using testing_support::DirectoryLog;
 using testing_support::DrainSyslogMessages;
 using testing_support::FileExists;
 using testing_support::HDF5FileReader;
-using testing_support::HDF5PrintCapture;
+using testing_support::StdoutCapture;
 using testing_support::Message;
 using testing_support::TempDir;
 
@@ -67,10 +67,10 @@ protected:
         .name("Nav", 6)
         .element(0x10, "Comp", "temp")
         .element(0x11, "Comp", "status")
-        .array(0x12, "Sensor", "frame", BLOB_INT16LE, 8)
+        .blobElement(0x12, "Sensor", "frame", BLOB_INT16LE, 8)
         .element(0x13, "Config/Comp", "gain")
         .element(0x14, "Sensor", "depth")
-        .array(0x15, "Comp", "matrix", BLOB_FLOAT64LE, 3, 3)
+        .blobElement(0x15, "Comp", "matrix", BLOB_FLOAT64LE, 3, 3)
         .element(0x16, "Nav", "depth")
         .element(0x17, "Comp", "unwritten")
         .element(0x20, "", "depth")
@@ -112,7 +112,8 @@ protected:
 
   // Writes the footer; what it printed.
   static std::string Footer(HDF5LogWriter& writer) {
-    HDF5PrintCapture printed;
+    TempDir printedDir;
+    StdoutCapture printed(printedDir.file("stdout"));
     writer.writeFooter();
     return printed.finish();
   }
