@@ -71,6 +71,7 @@ struct Series {
   double firstTime = 0;
   double lastTime = 0;
   double lastValue = NAN;  // in the access record's unit
+  std::vector<std::pair<double, double>> points;  // time and value of every entry
 };
 
 // Counts the entries of each element, and of each universal through its best sources, by group.
@@ -101,6 +102,7 @@ private:
     s.lastTime = time;
     double value = NAN;
     if (entry.getDataValue()->copyTo(*entry.getDataAccess()->getUnit(), value)) s.lastValue = value;
+    s.points.emplace_back(time, value);
   }
 };
 
@@ -271,6 +273,33 @@ TEST_F(HDF5MissionTest, BothOptionsGiveOneDatedMatlabFile) {
   EXPECT_EQ(entries[1], "slate");
   EXPECT_NE(result.out.find("[krovnal](INFO): Saved " + dir_.file(entries[0])), std::string::npos)
       << result.out;
+}
+
+TEST_F(HDF5MissionTest, ApproximationErrorsThinTheSeries) {
+  ASSERT_EQ(RunProgram(dir_.path(), {"-H", "-O", "-o", dir_.file("thin.h5"), input_,
+                                     "Navigation.depth", "0.5", "CTD.temperature"})
+                .status,
+            0);
+  HDF5FileReader file(dir_.file("thin.h5"));
+  // Only the named variables; the one without an error keeps its first and last points.
+  EXPECT_EQ(file.members("/"), (std::vector<std::string>{"CTD", "Navigation"}));
+  const Series& temperature = capture_.series["/CTD/temperature"];
+  EXPECT_EQ(file.doubles("/CTD/temperature/time"),
+            (std::vector<double>{temperature.firstTime, temperature.lastTime}));
+  const Series& depth = capture_.series["/Navigation/depth"];
+  const std::vector<double> times = file.doubles("/Navigation/depth/time");
+  const std::vector<double> values = file.doubles("/Navigation/depth/value");
+  ASSERT_EQ(times.size(), values.size());
+  EXPECT_GE(times.size(), 2u);
+  EXPECT_LT(times.size(), depth.rows / 10);
+  // Every kept row is a decoded point of the series.
+  size_t at = 0;
+  for (size_t i = 0; i < times.size(); ++i) {
+    while (at < depth.points.size() && depth.points[at].first < times[i] - 1e-6) ++at;
+    ASSERT_LT(at, depth.points.size()) << "row " << i << " at " << times[i];
+    EXPECT_NEAR(depth.points[at].first, times[i], 1e-6) << "row " << i;
+    EXPECT_NEAR(depth.points[at].second, values[i], 1e-4) << "row " << i;
+  }
 }
 
 TEST_F(HDF5MissionTest, ExternalReadersReadTheProgramsFiles) {
