@@ -5,6 +5,8 @@
 // read the files the program made.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <map>
 #include <regex>
@@ -273,6 +275,33 @@ TEST_F(HDF5MissionTest, BothOptionsGiveOneDatedMatlabFile) {
   EXPECT_EQ(entries[1], "slate");
   EXPECT_NE(result.out.find("[krovnal](INFO): Saved " + dir_.file(entries[0])), std::string::npos)
       << result.out;
+}
+
+TEST_F(HDF5MissionTest, FailedFilesEndTheRunWithTheOutputFailureStatus) {
+  // A directory where the Matlab file should go: the temporary file keeps the data.
+  const std::string mat = dir_.file("out.mat");
+  ASSERT_EQ(::mkdir(mat.c_str(), 0755), 0);
+  const ProgramResult kept = Convert({"-m", "-O", "-o", mat});
+  EXPECT_EQ(kept.status, 3);
+  EXPECT_NE(kept.out.find("Error creating Matlab header in file " + mat +
+                          " due to error 21: Is a directory.\n"),
+            std::string::npos)
+      << kept.out;
+  EXPECT_NE(WithoutMessageTimes(kept.out).find("[krovnal](ERROR): Could not create output file " +
+                                               mat + "; its data is kept in " + mat + ".tmp\n"),
+            std::string::npos)
+      << kept.out;
+  EXPECT_EQ(kept.out.find("Cleaning up temporary file"), std::string::npos);
+  EXPECT_GT(CheckVariables(mat + ".tmp", true), 30u);
+
+  const std::string missing = dir_.file("none/out.h5");
+  const ProgramResult uncreated = Convert({"-H", "-O", "-o", missing});
+  EXPECT_EQ(uncreated.status, 3);
+  EXPECT_NE(WithoutMessageTimes(uncreated.out)
+                .find("[krovnal](ERROR): Could not create output file " + missing +
+                      ": No such file or directory\n"),
+            std::string::npos)
+      << uncreated.out;
 }
 
 TEST_F(HDF5MissionTest, ApproximationErrorsThinTheSeries) {
