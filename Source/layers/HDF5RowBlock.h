@@ -21,9 +21,10 @@ public:
   size_t getPendingRows() const { return pending_; }
 
   // Extends `dataset` (`dimCount` dimensions; `shape` holds its dimension sizes, of which the
-  // first, the row count, is not read) to `firstRow` + the pending rows and writes the pending rows from `firstRow` on, in
-  // `memType`. The pending rows are dropped either way; true when the write succeeded. `spaceId`
-  // is the dataset's file dataspace, refreshed here (closed and replaced).
+  // first, the row count, is not read) to `firstRow` + the pending rows and writes the pending
+  // rows from `firstRow` on, in `memType`. The pending rows are dropped either way; true when the
+  // write succeeded. `spaceId` is the dataset's file dataspace, refreshed here (closed and
+  // replaced).
   bool write(hid_t dataset, hid_t memType, int dimCount, const hsize_t* shape, hsize_t firstRow,
              hid_t& spaceId);
 

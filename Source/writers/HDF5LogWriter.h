@@ -12,8 +12,8 @@
 //
 // A file that cannot be created, closed or (in Matlab mode) made from its temporary file is
 // reported as an ERROR message naming the file; hasFailed() and HasFilename::AnyFailed() keep it
-// for the run's exit status. When the Matlab file cannot be made, the temporary file is kept, since it holds the
-// only copy of the data, and the message says where it is.
+// for the run's exit status. When the Matlab file cannot be made, the temporary file is kept,
+// since it holds the only copy of the data, and the message says where it is.
 #pragma once
 
 #include "writers/FilterLogWriter.h"

@@ -54,8 +54,8 @@ const std::vector<Variable>& Variables() {
       {"a_int8", STRVALUE, BLOB_INT8, 2, {Bytes({0xFF, 0x02})}, "mxINT8_CLASS", "2x1"},
       {"a_uint32be", STRVALUE, BLOB_UINT32BE, 2, {Bytes({0, 0, 1, 0, 0, 0, 0, 5})},
        "mxUINT32_CLASS", "2x1"},
-      {"a_int64", STRVALUE, BLOB_INT64LE, 1, {Bytes({0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
-       "mxINT64_CLASS", "1x1"},
+      {"a_int64", STRVALUE, BLOB_INT64LE, 1,
+       {Bytes({0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})}, "mxINT64_CLASS", "1x1"},
       {"a_uint64", STRVALUE, BLOB_UINT64LE, 1, {Bytes({9, 0, 0, 0, 0, 0, 0, 0})}, "mxUINT64_CLASS",
        "1x1"},
       {"v_cell", STRVALUE, NOT_BLOB, 0, {"alpha", "beta"}, "mxCELL_CLASS", "1x2"},
@@ -153,7 +153,8 @@ TEST_F(HDF5ReadersTest, MatdumpReadsTheMatlabClasses) {
   EXPECT_EQ(table.at("v_char"), std::make_pair(std::string("1x5"), std::string("mxCHAR_CLASS")));
   EXPECT_EQ(table.count("#refs#"), 0u);
 
-  const CommandResult data = HDF5Tools::Run(dir_.path(), matdump, {"-d", mat(), "v_int16", "a_uint32be", "v_char"});
+  const CommandResult data =
+      HDF5Tools::Run(dir_.path(), matdump, {"-d", mat(), "v_int16", "a_uint32be", "v_char"});
   ASSERT_EQ(data.status, 0) << data.output;
   EXPECT_NE(data.output.find("-300 7 \n"), std::string::npos) << data.output;
   EXPECT_NE(data.output.find("256 \n5 "), std::string::npos) << data.output;

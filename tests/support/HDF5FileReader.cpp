@@ -111,9 +111,9 @@ int HDF5FileReader::deflateLevel(const std::string& path) const {
     size_t count = 1;
     unsigned values[1] = {0};
     unsigned config = 0;
-    if (H5Pget_filter2(props, i, &flags, &count, values, 0, nullptr, &config) == H5Z_FILTER_DEFLATE) {
-      return static_cast<int>(values[0]);
-    }
+    const H5Z_filter_t filter =
+        H5Pget_filter2(props, i, &flags, &count, values, 0, nullptr, &config);
+    if (filter == H5Z_FILTER_DEFLATE) return static_cast<int>(values[0]);
   }
   return -1;
 }

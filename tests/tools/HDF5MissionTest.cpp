@@ -84,9 +84,10 @@ public:
     const DataEntry* data = static_cast<const DataEntry*>(entry);
     const DataAccess* access = data->getDataAccess();
     if (access == nullptr || data->getDataValue() == nullptr) return 0;
-    add(access->getElementCode(), *data);
+    const unsigned short element = access->getElementCode();
     const unsigned short universal = access->getUniversalCode();
-    if (data->isBest() && universal < ElementURI::NO_CODE && universal != access->getElementCode()) {
+    add(element, *data);
+    if (data->isBest() && universal < ElementURI::NO_CODE && universal != element) {
       add(universal, *data);
     }
     return 1;
@@ -221,8 +222,9 @@ TEST_F(HDF5MissionTest, HDF5FileHoldsEveryVariablesSeries) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(WithoutMessageTimes(result.out),
-            "[Slate](DEBUG): Got version 8 from " + input_ + "\n[krovnal](INFO): Reading data from " +
-                input_ + "\n[krovnal](DEBUG): Got version 8 from " + input_ + "\nKrovnal done.\n");
+            "[Slate](DEBUG): Got version 8 from " + input_ +
+                "\n[krovnal](INFO): Reading data from " + input_ +
+                "\n[krovnal](DEBUG): Got version 8 from " + input_ + "\nKrovnal done.\n");
   EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{"slate", "slate.h5"}));
   const size_t variables = CheckVariables(input_ + ".h5", false);
   EXPECT_GT(variables, 30u);
@@ -347,7 +349,8 @@ TEST_F(HDF5MissionTest, ExternalReadersReadTheProgramsFiles) {
   EXPECT_EQ(whos.output.find("#refs#"), std::string::npos);
   const CommandResult status = HDF5Tools::Run(dir_.path(), matdump, {mat, "CTD.status"});
   EXPECT_NE(status.output.find("Class Type: Cell Array"), std::string::npos) << status.output;
-  const CommandResult units = HDF5Tools::Run(dir_.path(), matdump, {"-d", mat, "CTD.temperature.units"});
+  const CommandResult units =
+      HDF5Tools::Run(dir_.path(), matdump, {"-d", mat, "CTD.temperature.units"});
   EXPECT_NE(units.output.find("Class Type: Character Array"), std::string::npos) << units.output;
   EXPECT_NE(units.output.find("degC"), std::string::npos) << units.output;
 
@@ -367,7 +370,8 @@ def visit(name, obj):
     if name.endswith('/value'):
         count += 1
         if obj.dtype == h5py.ref_dtype:
-            same = all((h5[a][()] == mat[b][()]).all() for a, b in zip(obj[()].flat, other[()].flat))
+            pairs = zip(obj[()].flat, other[()].flat)
+            same = all((h5[a][()] == mat[b][()]).all() for a, b in pairs)
         else:
             same = numpy.array_equal(obj[()], other[()], equal_nan=True)
         if not same or obj.dtype != other.dtype:

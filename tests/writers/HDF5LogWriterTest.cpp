@@ -128,7 +128,9 @@ TEST_F(HDF5LogWriterTest, PlainFileNestsAGroupPerNameComponent) {
   HDF5LogWriter writer(Str(path("out.h5").c_str()), false, vars.count(), vars.get(), nullptr, 0,
                        nullptr);
   EXPECT_EQ(writer.getFilename(), Str(path("out.h5").c_str()));
-  for (int i = 0; i < 3; ++i) EXPECT_GT(writer.write(number(TEMP, i + 0.5, 100.0 + i).get(), nullptr), 0u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_GT(writer.write(number(TEMP, i + 0.5, 100.0 + i).get(), nullptr), 0u);
+  }
   EXPECT_EQ(writer.write(number(DEPTH, 9.0, 104.0).get(), nullptr), 0u);  // not requested
   EXPECT_EQ(Footer(writer), "");
   EXPECT_FALSE(writer.hasFailed());
