@@ -19,7 +19,6 @@ namespace {
 
 const char* const FACILITY = "krovnal";
 const char* const DIRECTORY_SUFFIX = ".dir";
-const char* const PACKED_SUFFIX = ".kmz";
 
 // A decoder that reads nothing and reports one entry: a file reader over it returns from its first
 // read() as soon as it holds an open file, which tells whether an input opens at all.
@@ -114,7 +113,7 @@ FileLogWriter* ConversionRun::newFileWriter(const RunPlan::PlannedOutput& planne
                                             LogWriter* format) {
   if (planned.toStdOut) return new FileLogWriter(stdout, format);
   checkNamed(planned);
-  FileEncoder* encoder = planned.packed ? new ZipEncoder(PACKED_SUFFIX) : nullptr;
+  FileEncoder* encoder = planned.packed ? new ZipEncoder(RunPlan::PACKED_EXTENSION) : nullptr;
   return new FileLogWriter(planned.filename, format, false, encoder);
 }
 

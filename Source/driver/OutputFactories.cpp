@@ -12,7 +12,10 @@
 #include "writers/FileLogWriter.h"
 #include "writers/FilterLogWriter.h"
 #include "writers/HDF5LogWriter.h"
+#include "writers/JsonLogWriter.h"
+#include "writers/KmlLogWriter.h"
 #include "writers/LinearApproximationLogWriter.h"
+#include "writers/TableLogWriter.h"
 #include "writers/NetCdfLogWriter.h"
 #include "writers/NetCdfTableLogWriter.h"
 #include "writers/TextLogWriter.h"
@@ -30,6 +33,20 @@ FilterLogWriter* NewFilter(RunPlan& plan, LogWriter* file, bool passCycleStarts)
 Rule* DataAndCycleStarts() {
   return new OrRule(new TypeRule(LogEntry::DATA_LOG_ENTRY),
                     new EventTypeRule(EventEntry::START_CYCLE));
+}
+
+// The selection of the simple track: its data and cycle starts, messages from `severity` up and
+// mission starts, less the noisy ones.
+Rule* SimpleKmlRule(Syslog::Severity severity) {
+  return new AndRule(new OrRule(new TypeRule(LogEntry::DATA_LOG_ENTRY),
+                                new EventTypeRule(EventEntry::START_CYCLE),
+                                new SyslogSeverityRule(severity, true),
+                                new SyslogStartRule(Str("Started mission"))),
+                     new NotRule(new SyslogStartRule(Str("Started mission Default"))),
+                     new NotRule(new SyslogStartRule(Str("Started mission Startup"))),
+                     new NotRule(new SyslogStartRule(Str("SBIT Failed"))),
+                     new NotRule(new SyslogStartRule(Str("Failed to parse uplink"))),
+                     new NotRule(new SyslogStartRule(Str("Packet size is not"))));
 }
 
 }  // namespace
@@ -111,6 +128,42 @@ LogWriter* OutputFactories::Approximated(OutputWiring& wiring,
   return new LinearApproximationLogWriter(writer, plan.varCount(), plan.varList.array(),
                                           plan.unitList.array(), plan.approxErrorArray(),
                                           sendAtStartCycle, makeDirEntries);
+}
+
+void OutputFactories::Json(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
+  RunPlan& plan = wiring.plan();
+  JsonLogWriter* json = new JsonLogWriter(plan.doJsonFmt, plan.varCount(), plan.varList.array(),
+                                          plan.unitList.array(), plan.attCount(),
+                                          plan.attList.array());
+  FileLogWriter* file = wiring.newFileWriter(planned, json);
+  wiring.registerFilename(file);
+  wiring.associate(Approximated(wiring, planned, file, false, false),
+                   new TypeRule(LogEntry::DATA_LOG_ENTRY));
+}
+
+void OutputFactories::Kml(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
+  RunPlan& plan = wiring.plan();
+  const bool simple = plan.doKmlSimple;
+  KmlLogWriter* kml = new KmlLogWriter(plan.vehicleName, !simple, !simple);
+  if (plan.hasColor) kml->setColor(plan.color.cStr());
+  FileLogWriter* file = wiring.newFileWriter(planned, kml);
+  wiring.registerFilename(file);
+  // The simple track has no depth: its tables start at the latitude.
+  const int count = simple ? 2 : 3;
+  char** names = KmlLogWriter::GetKmlArgs(simple);
+  char** units = KmlLogWriter::GetKmlUnits(simple);
+  LogWriter* thinning = nullptr;
+  if (plan.doInterp) {
+    thinning = new TableLogWriter(file, count, names, units, true);
+  } else {
+    thinning = new LinearApproximationLogWriter(file, count, names, units,
+                                                KmlLogWriter::GetKmlErrors(simple), true, false);
+  }
+  Rule* rule = simple ? SimpleKmlRule(plan.kmlSimpleSeverity)
+                      : new OrRule(new TypeRule(LogEntry::DATA_LOG_ENTRY),
+                                   new EventTypeRule(EventEntry::START_CYCLE),
+                                   new SyslogSeverityRule(plan.kmlSeverity, true));
+  wiring.associate(thinning, rule);
 }
 
 void OutputFactories::NetCdfTable(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {

@@ -25,6 +25,11 @@ public:
   static void Text(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
   // -c: the CSV table of the variables, per cycle or interpolated (-i), units hidden with -h.
   static void Csv(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
+  // -j, -J: the JSON document of the variables and attributes, compact or tab-indented.
+  static void Json(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
+  // -k, -K: the track for map viewers, its positions interpolated (-i) or thinned in front of it;
+  // -k packs it beside itself.
+  static void Kml(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
 
   // -H, -m: the HDF5 file of the variables and attribute elements, Matlab-readable with -m; it
   // writes its file itself.

@@ -7,6 +7,8 @@ namespace {
 const char* const STDOUT_NAME = "stdout";
 // A numbered series may be named by its first file; the reader adds the numbers itself.
 const char* const FIRST_FILE_NUMBER = "0000";
+// The document a packed output packs, when its name is that of the archive.
+const char* const PACKED_DOCUMENT_EXTENSION = ".kml";
 
 }  // namespace
 
@@ -81,5 +83,12 @@ void RunPlan::planOutput(Output output, const char* extension, bool stdOutPossib
   // An -o without a name leaves every name empty: such outputs open no file.
   Str filename = toOutput ? outputName : inputFilenames + Str(extension);
   if (onStdOut) filename = STDOUT_NAME;
+  // The archive takes the file's name up to its last "." and the archive extension: a file named
+  // like its archive (-o track.kmz) would be overwritten by it, so the file becomes track.kml.
+  const Str archiveExtension(PACKED_EXTENSION);
+  if (packed && !onStdOut && filename.endsWith(archiveExtension)) {
+    filename = Str(filename, 0, filename.length() - archiveExtension.length()) +
+               Str(PACKED_DOCUMENT_EXTENSION);
+  }
   outputs.push_back(PlannedOutput{output, filename, onStdOut, packed && !onStdOut});
 }

@@ -37,6 +37,9 @@ public:
     bool packed;
   };
 
+  // The extension of the archive a packed output is packed into, beside its file.
+  static constexpr const char* PACKED_EXTENSION = ".kmz";
+
   // Whether several inputs were named without an output name; such a run cannot name its outputs.
   bool lacksOutputName() const;
 

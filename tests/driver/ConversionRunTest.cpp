@@ -49,24 +49,25 @@ const RefusalRow REFUSAL_ROWS[] = {
     {{"-d", "x", "depth", "0.5"}, nullptr},
     {{"-c", "x"}, nullptr},
     {{"-ci", "x", "depth", "(cm)"}, nullptr},
-    // Approximation errors thin the text, binary, CSV and HDF5 outputs.
+    // Approximation errors thin the text, binary, CSV, HDF5 and JSON outputs.
     {{"x", "depth", "0.5"}, nullptr},
     {{"-b", "x", "depth", "1e-3"}, nullptr},
     {{"-c", "x", "depth", "0.5"}, nullptr},
     {{"-H", "x"}, nullptr},
     {{"-Hm", "x"}, nullptr},
     {{"-m", "x", "depth", "0.5", "(m)"}, nullptr},
-    {{"-j", "x"}, "Output option -j is not available in this version.\n"},
-    {{"-J", "x"}, "Output option -J is not available in this version.\n"},
-    {{"-k", "x"}, "Output option -k is not available in this version.\n"},
-    {{"-kK", "x"}, "Output option -K is not available in this version.\n"},
+    {{"-j", "x"}, nullptr},
+    {{"-J", "x", "depth", "(m)"}, nullptr},
+    {{"-J", "x", "depth", "0.5"}, nullptr},
+    {{"-k", "x"}, nullptr},
+    {{"-kK", "x", "depth", "0.5"}, nullptr},
     {{"-n", "x"}, nullptr},
     {{"-N", "x"}, nullptr},
     {{"-N", "x", "depth", "0.5"}, nullptr},
     {{"-n", "x", "depth", "0.5"}, nullptr},
-    // The first unavailable one in the order the outputs are made.
-    {{"-Nnkc", "x"}, "Output option -k is not available in this version.\n"},
-    {{"-c", "x", "depth", "0.5", "-H", "-j"}, "Output option -j is not available in this version.\n"},
+    // Every output at once.
+    {{"-NnkcmH", "x"}, nullptr},
+    {{"-c", "x", "depth", "0.5", "-H"}, nullptr},
 };
 
 TEST(ConversionRunRefusalTest, RefusesOutputsWithoutAWriterYet) {

@@ -113,20 +113,18 @@ struct PlannableRow {
 };
 
 TEST(KrovnalCliTest, PlannableCommandLinesRun) {
-  const char* const unavailable[] = {"Output option -K is not available in this version.\n",
-                                     "Output option -k is not available in this version.\n",
-                                     "Output option -j is not available in this version.\n"};
   const PlannableRow rows[] = {
       {{"x"}, 0, ""},
       {{"-ab", "x"}, 0, ""},
       {{"-o", "out", "-a", "x"}, 0, ""},
       {{"-o", "out", "-Hm", "x"}, 0, ""},
-      {{"-o", "out", "-kK", "x"}, 252, unavailable[0]},
-      {{"-o", "out", "-k", "x"}, 252, unavailable[1]},
-      {{"-o", "stdout", "-abcdljk", "x"}, 252, unavailable[2]},
+      {{"-o", "out", "-kK", "x"}, 0, ""},
+      {{"-o", "out", "-k", "x"}, 0, ""},
+      {{"-o", "stdout", "-abcdljk", "x"}, 0, ""},
       {{"-o", "stdout", "-aH", "x"}, 0, ""},
+      {{"-o", "out", "-J", "x", "depth", "0.5"}, 0, ""},
       {{"-o", "all", "a;b"}, 0, ""},
-      {{"-abcdljkHnN", "x", "-o"}, 252, unavailable[2]},
+      {{"-abcdljkHnN", "x", "-o"}, 3, ""},
       {{"-P", "a", "-S", "-s", "garbage", "x", "depth", "0.5", "(m)"}, 0, ""},
       {{"-o", "out", "-c", "x", "depth", "0.5"}, 0, ""},
   };

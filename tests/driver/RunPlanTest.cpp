@@ -511,6 +511,11 @@ TEST(RunPlanTest, OutputsAreNamedAfterTheInputOrTheOutputName) {
       {{"-c", "-o", "run.csv", "x"}, "csv=run.csv"},
       {{"-k", "-o", "track.kml", "x"}, "kml=track.kml +kmz"},
       {{"-kK", "-o", "track.kml", "x"}, "kml=track.kml"},
+      // The document packed into track.kmz cannot be named track.kmz itself.
+      {{"-k", "-o", "track.kmz", "x"}, "kml=track.kml +kmz"},
+      {{"-k", "-o", "runs/track.kmz", "x"}, "kml=runs/track.kml +kmz"},
+      {{"-k", "-o", "track", "x"}, "kml=track +kmz"},
+      {{"-K", "-o", "track.kmz", "x"}, "kml=track.kmz"},
       {{"-Hm", "-o", "run.mat", "x"}, "hdf5=run.mat"},
       // An -o without a name (or with an empty one) leaves every name empty.
       {{"-ab", "x", "-o"}, "bin=, asc="},

@@ -3,19 +3,23 @@
 #include <regex>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "support/TempDir.h"
 
 namespace testing_support {
 
-ProgramResult RunProgram(const std::string& workDir, const std::vector<std::string>& args) {
+namespace {
+
+// Runs `texts` (the program, by path or, with `searchPath`, by name, then its arguments).
+ProgramResult Run(const std::string& workDir, std::vector<std::string> texts, bool searchPath) {
   TempDir capture;
   const std::string outPath = capture.file("out");
   const std::string errPath = capture.file("err");
-  std::vector<std::string> texts{KROVNAL_EXE};
-  texts.insert(texts.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& text : texts) argv.push_back(&text[0]);
   argv.push_back(nullptr);
@@ -27,7 +31,11 @@ ProgramResult RunProgram(const std::string& workDir, const std::vector<std::stri
     if (out < 0 || err < 0 || chdir(workDir.c_str()) != 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
       _exit(126);
     }
-    execv(argv[0], argv.data());
+    if (searchPath) {
+      execvp(argv[0], argv.data());
+    } else {
+      execv(argv[0], argv.data());
+    }
     _exit(127);
   }
   ProgramResult result;
@@ -38,6 +46,37 @@ ProgramResult RunProgram(const std::string& workDir, const std::vector<std::stri
   result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
   return result;
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const std::string& workDir, const std::vector<std::string>& args) {
+  std::vector<std::string> texts{KROVNAL_EXE};
+  texts.insert(texts.end(), args.begin(), args.end());
+  return Run(workDir, texts, false);
+}
+
+ProgramResult RunTool(const std::string& workDir, const std::vector<std::string>& command) {
+  return Run(workDir, command, true);
+}
+
+bool HaveTool(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+    const std::string candidate = dir + "/" + name;
+    struct stat info;
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
 }
 
 std::string WithoutMessageTimes(const std::string& out) {

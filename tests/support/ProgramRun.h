@@ -1,5 +1,6 @@
 // Runs the built program (KROVNAL_EXE) as a child process, as a user would from a shell, and
-// captures what it prints and its exit status: for the tests of the program as a whole.
+// captures what it prints and its exit status: for the tests of the program as a whole. Other
+// programs (readers of the outputs) run the same way through RunTool.
 #pragma once
 
 #include <string>
@@ -17,6 +18,12 @@ struct ProgramResult {
 // captured in files of a directory of their own, so that `workDir` shows only what the program
 // made. A child that cannot be set up exits with 126, one that cannot start the program with 127.
 ProgramResult RunProgram(const std::string& workDir, const std::vector<std::string>& args);
+
+// Runs `command` (a program found on the PATH, then its arguments) in `workDir` the same way, for
+// tests that read the outputs with the tools people use for them.
+ProgramResult RunTool(const std::string& workDir, const std::vector<std::string>& command);
+// Whether a program of that name is on the PATH.
+bool HaveTool(const std::string& name);
 
 // `out` with the time stamp removed from the start of every line of the program's own messages
 // (facilities "krovnal" and "Slate"); other lines, syslog records of a log among them, are kept.
