@@ -232,6 +232,12 @@ void Slate::ClearDirectory() {
   DirectoryRead_ = false;
 }
 
+void Slate::ForgetValues() {
+  Construct();
+  MutexLocker elementLock(*ElementMutex_);
+  DataElementMap_->clear(false);  // the entries own the elements
+}
+
 void Slate::ClearElements() {
   DataElementMap_->clear(false);  // the entries own the elements
   UniversalMap_->clear(false);

@@ -96,6 +96,10 @@ public:
   // anew with code 0. Identifiers the slate does not own (the catalogue, those owned by the
   // directory decoder) survive but are no longer registered.
   static void ClearDirectory();
+  // Forgets every data element, and with it the value it holds, keeping the names, identifiers
+  // and access records: the next record of an element starts from an element without a value,
+  // as at the start of a log. For the conversion after a directory pass over the log itself.
+  static void ForgetValues();
   // Takes every code back (every registered name but the slate's own, every identifier and access
   // record gets 16383) and restarts the code counters at 0; the registries are kept.
   static void Uninitialize();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "format/DirectoryEntry.h"
+#include "units/UnitRegistry.h"
 
 namespace {
 
@@ -84,10 +85,17 @@ CommandLine::Outcome CommandLine::Parse(int argc, char** argv, RunPlan& plan) {
     plan.inputSet = true;
     plan.inputFilenames = positional[0];
     BindVariables(static_cast<int>(positional.size()) - 1, positional.data() + 1, plan);
+    CheckUnits(plan);
   }
+  if (plan.argumentError.length() > 0) return BAD_ARGUMENT;
   if (plan.lacksOutputName()) return NEEDS_OUTPUT_NAME;
   plan.complete();
   if (plan.hasClashingFiles()) return FILES_CLASH;
+  // One dump cannot describe several directories, whose codes may mean different things.
+  if (plan.doDir && plan.numInputs > 1) {
+    Refuse(plan, "Option -d writes the directory of a single input; several inputs were named.\n");
+    return BAD_ARGUMENT;
+  }
   return PLANNED;
 }
 
@@ -152,8 +160,8 @@ void CommandLine::ApplyLetter(char letter, const char* value, RunPlan& plan) {
   if (value == nullptr) return;
   switch (letter) {
     case 'C': plan.color = value; plan.hasColor = true; return;
-    case 'e': plan.endTime = Timestamp(value); return;
-    case 's': plan.startTime = Timestamp(value); return;
+    case 'e': ApplyTime(letter, value, plan.endTime, plan); return;
+    case 's': ApplyTime(letter, value, plan.startTime, plan); return;
     case 'p': plan.parentList.push(value); return;
     case 'P': ApplyPriority(value, plan); return;
     case 'r': plan.whileRunningName = value; return;
@@ -178,6 +186,31 @@ void CommandLine::ApplyPriority(const char* value, RunPlan& plan) {
     default: break;
   }
   plan.priorityListSet = true;
+}
+
+void CommandLine::ApplyTime(char letter, const char* value, Timestamp& time, RunPlan& plan) {
+  time = Timestamp(value);
+  Timestamp exact;
+  if (Timestamp::ParseExact(value, exact)) return;
+  Str message("Option -");
+  message += Str(&letter, 1);
+  message << " needs a time YYYY-MM-DDTHH:MM:SS.SS, not \"" << value << "\".\n";
+  Refuse(plan, message);
+}
+
+void CommandLine::CheckUnits(RunPlan& plan) {
+  for (int i = 0; i < plan.unitList.count(); ++i) {
+    const char* unit = plan.unitList.get(i);
+    if (unit == nullptr || UnitRegistry::FindUnit(Str(unit)) != nullptr) continue;
+    Str message("Unit \"");
+    message << unit << "\" of " << plan.varList.get(i) << " is not a known unit.\n";
+    Refuse(plan, message);
+    return;
+  }
+}
+
+void CommandLine::Refuse(RunPlan& plan, const Str& message) {
+  if (plan.argumentError.length() == 0) plan.argumentError = message;
 }
 
 Syslog::Severity CommandLine::SeverityFromLetter(char letter) {

@@ -4,7 +4,9 @@
 // Arguments starting with "-" are option groups: each following character is an option letter, and
 // letters that take a value take the next arguments not yet visited, in turn. The other arguments
 // are positional: the input names first, then variable names, each optionally followed by an
-// approximation error and a "(unit)". Unknown letters and missing values are ignored silently.
+// approximation error and a "(unit)". Unknown letters and missing values are ignored silently; a
+// time that does not parse, a unit the registry does not know and a directory dump of several
+// inputs are refused (BAD_ARGUMENT), since the run could only do something else than what was asked.
 #pragma once
 
 #include <cstdio>
@@ -23,6 +25,7 @@ public:
     NO_ARGUMENTS,       // nothing was given: the usage is to be printed
     NEEDS_OUTPUT_NAME,  // several inputs without an output name
     FILES_CLASH,        // several file outputs under one output name would overwrite one another
+    BAD_ARGUMENT,       // an argument cannot mean what was typed: RunPlan::argumentError says why
   };
 
   // Fills `plan` (a freshly constructed one) from the argument vector and completes it. The plan is
@@ -36,6 +39,12 @@ private:
   static int ScanOptionGroup(int argc, char** argv, int groupIndex, RunPlan& plan);
   static void ApplyLetter(char letter, const char* value, RunPlan& plan);
   static void ApplyPriority(const char* value, RunPlan& plan);
+  // The time of -s or -e; a text that is no date and time is refused.
+  static void ApplyTime(char letter, const char* value, Timestamp& time, RunPlan& plan);
+  // Refuses the first variable whose unit the registry does not know.
+  static void CheckUnits(RunPlan& plan);
+  // Records the first refusal only.
+  static void Refuse(RunPlan& plan, const Str& message);
   static Syslog::Severity SeverityFromLetter(char letter);
   static void BindVariables(int count, char** positional, RunPlan& plan);
 };

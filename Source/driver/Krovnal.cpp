@@ -14,6 +14,7 @@ const int RESULT_USAGE = -1;
 const int RESULT_NEEDS_OUTPUT_NAME = -2;
 const int RESULT_FILES_CLASH = -3;
 const int RESULT_OUTPUT_UNAVAILABLE = -4;
+const int RESULT_BAD_ARGUMENT = -5;
 
 // Points the file reader at the run's priority stems while the run lasts (when -P was given), and
 // takes them back on every way out, so that the reader never keeps a list that is gone.
@@ -46,6 +47,9 @@ int Krovnal::Run(int argc, char** argv) {
     case CommandLine::FILES_CLASH:
       std::fputs("Must specify only one file output with an output name.\n", stderr);
       return RESULT_FILES_CLASH;
+    case CommandLine::BAD_ARGUMENT:
+      std::fputs(plan.argumentError.cStr(), stderr);
+      return RESULT_BAD_ARGUMENT;
     case CommandLine::PLANNED:
       break;
   }

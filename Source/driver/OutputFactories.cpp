@@ -9,6 +9,7 @@
 #include "format/DirectoryLogWriter.h"
 #include "format/EventEntry.h"
 #include "format/LogEntry.h"
+#include "writers/DeclaringLogWriter.h"
 #include "writers/FileLogWriter.h"
 #include "writers/FilterLogWriter.h"
 #include "writers/HDF5LogWriter.h"
@@ -54,7 +55,11 @@ Rule* SimpleKmlRule(Syslog::Severity severity) {
 void OutputFactories::Binary(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
   const bool approximated = Approximates(wiring, planned);
   // A thinned log describes its variables itself: like any log, it opens with the version record.
-  FileLogWriter* file = wiring.newFileWriter(planned, new BinaryLogWriter(approximated, false));
+  // Otherwise every record is preceded by the directory records it needs, so that it reads alone.
+  LogWriter* format =
+      approximated ? static_cast<LogWriter*>(new BinaryLogWriter(true, false))
+                   : new DeclaringLogWriter(new BinaryLogWriter(false, false), wiring.inputTimeBase());
+  FileLogWriter* file = wiring.newFileWriter(planned, format);
   wiring.registerFilename(file);
   if (wiring.plan().varCount() == 0) {
     wiring.associate(file, nullptr);

@@ -15,7 +15,8 @@ class OutputWiring;
 
 class OutputFactories {
 public:
-  // -b: the binary log, all records or the chosen variables with the directory and cycle starts.
+  // -b: the binary log, all records or the chosen variables with the directory and cycle starts;
+  // it declares the directory records its records use, so that it reads alone.
   static void Binary(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
   // -d: the directory dump; not renamed.
   static void Directory(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);

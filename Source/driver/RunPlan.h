@@ -108,6 +108,9 @@ public:
   std::vector<float> approxErrors;
   int approxCount = 0;
   TextList attList;
+  // Why the command line cannot mean what was typed (a time that does not parse, a unit the
+  // registry does not know), as the line to print; empty when it can. Set while it is read.
+  Str argumentError = "";
   // Derived by complete().
   bool doDirOnly = false;
   int numInputs = 0;

@@ -6,6 +6,8 @@
 #include "data/ElementURI.h"
 #include "data/Slate.h"
 #include "dispatch/LogEngine.h"
+#include "dispatch/Logger.h"
+#include "driver/InputFiles.h"
 #include "driver/RunPlan.h"
 #include "units/Unit.h"
 #include "units/Units.h"
@@ -13,6 +15,7 @@
 
 namespace {
 
+const char* const FACILITY = "krovnal";
 const char* const DIRECTORY_SUFFIX = ".dir";
 const char* const CONFIG_PREFIX = "Config/";
 const size_t CONFIG_PREFIX_LENGTH = 7;
@@ -113,11 +116,21 @@ void VariableList::listAccess(RunPlan& plan, const DataAccess& access,
 }
 
 bool VariableList::ReadInputDirectory(const RunPlan& plan, const Str& input) {
+  const Str companion = input + Str(DIRECTORY_SUFFIX);
   if (!plan.doDir) {
-    Slate::ReadDirectory(input + Str(DIRECTORY_SUFFIX));
+    Slate::ReadDirectory(companion);
     // A companion that is missing still counts as read; one that holds no accessor says nothing.
     if (Slate::DirectoryRead_ && Slate::NextDataAccessCode_ > 0) return false;
   } else if (Slate::DirectoryRead_) {
+    return false;
+  } else {
+    InputFiles::File file;
+    if (InputFiles::Find(companion, file) && file.regular) Slate::ReadDirectory(companion);
+  }
+  if (!InputFiles(input).rereadable()) {
+    Logger(FACILITY).syslog(Str("Cannot list the variables of ") + input +
+                                Str(" before converting it: it can be read only once"),
+                            Syslog::ERROR);
     return false;
   }
   Slate::ReadDirectory(input);

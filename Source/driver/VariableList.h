@@ -43,7 +43,9 @@ private:
   // (null for none).
   static void listAccess(RunPlan& plan, const DataAccess& access, const DataAccess* previous,
                          const DataAccess* next, bool firstInput);
-  // Reads the directory of one input: its ".dir" companion (unless -d was given), and the input
-  // itself when the companion held no access record. True when it came from the input itself.
+  // Reads the directory of one input: its ".dir" companion (with -d only when it exists, and
+  // then before the input, for the dump), and the input itself when the companion held no access
+  // record or -d was given. An input that can be read only once (a pipe) is not read here: its
+  // variables are then to be named. True when it came from the input itself.
   static bool ReadInputDirectory(const RunPlan& plan, const Str& input);
 };

@@ -110,6 +110,19 @@ DataValue* NewValue(const DataAccess& access, const DataElement* element) {
   return access.getUnit()->dataValue(access.getBinaryType());
 }
 
+// The value of a record that repeats the element's held value `held`: a copy of it, made like the
+// value a record carrying it would get (a blob stays a blob, whose text is its size, not its bytes).
+DataValue* RepeatedValue(const DataAccess& access, const DataElement* element,
+                         const DataValue& held) {
+  if (access.getBinaryType() != STRVALUE || element == nullptr ||
+      element->getUri().getBlobType() == NOT_BLOB) {
+    return held.copy();
+  }
+  DataValue* value = NewValue(access, element);
+  value->setFrom(held);
+  return value;
+}
+
 // Reads exactly `count` bytes into `buffer`.
 bool ReadBytes(InStream& in, char* buffer, size_t count) {
   if (count == 0) return true;
@@ -219,7 +232,7 @@ DataEntry* DataEntry::Read(Timestamp& timeBase, InStream& in, unsigned short tag
     }
     if (held != nullptr) held->setFrom(*value);
   } else if (held != nullptr) {
-    value = held->copy();
+    value = RepeatedValue(*access, element, *held);
   }
   return new DataEntry(access, value, when, LogFormat::IsBest(tag), hasValue);
 }

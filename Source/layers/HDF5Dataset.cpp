@@ -1,6 +1,5 @@
 #include "layers/HDF5Dataset.h"
 
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "data/StrValue.h"
 #include "layers/HDF5File.h"
 #include "layers/HDF5Group.h"
+#include "layers/HDF5Print.h"
 #include "units/Unit.h"
 #include "units/Units.h"
 
@@ -74,7 +74,7 @@ HDF5Dataset::HDF5Dataset(HDF5Group* group, const Str& name, const char* text, si
   id_ = H5Dcreate2(group != nullptr ? group->getId() : -1, name.cStr(), typeId_, spaceId_,
                    H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
   if (length > 0 && !writeCharacters(text, length, bytes)) {
-    std::printf("Error: fail to write to dataset\n");
+    HDF5Print("Error: fail to write to dataset\n");
   }
   if (isMatlab()) {
     addAttribute("MATLAB_class", Str(matlabClass_));
@@ -136,7 +136,7 @@ bool HDF5Dataset::chooseShape() {
 void HDF5Dataset::reportZeroSize() const {
   char path[1024] = "";
   H5Iget_name(id_, path, sizeof path);
-  std::printf("Dataset %s has an array dimension of size 0; it is stored with size 1.\n", path);
+  HDF5Print("Dataset %s has an array dimension of size 0; it is stored with size 1.\n", path);
 }
 
 void HDF5Dataset::create(HDF5Group* group, const Str& name, bool compress) {
@@ -145,9 +145,9 @@ void HDF5Dataset::create(HDF5Group* group, const Str& name, bool compress) {
   for (int d = 1; d < rank_; ++d) chunk[0] = ShrinkRows(chunk[0], dims_[d]);
   spaceId_ = H5Screate_simple(dimCount_, dims_, maxDims);
   propsId_ = H5Pcreate(H5P_DATASET_CREATE);
-  if (H5Pset_chunk(propsId_, dimCount_, chunk) < 0) std::printf("Error: fail to set chunk\n");
+  if (H5Pset_chunk(propsId_, dimCount_, chunk) < 0) HDF5Print("Error: fail to set chunk\n");
   if (compress && H5Pset_deflate(propsId_, 1) < 0) {
-    std::printf("Error: fail to set deflate filter\n");
+    HDF5Print("Error: fail to set deflate filter\n");
   }
   // Rows reach the library in blocks of whole chunks, each chunk written once: a chunk cache
   // would only hold finished chunks, up to a megabyte per dataset.
@@ -176,7 +176,7 @@ bool HDF5Dataset::writeBlock() {
   const bool written = block_->write(id_, typeId_, dimCount_, dims_, writtenRecs_, spaceId_);
   writtenRecs_ += rows;
   dims_[0] = writtenRecs_;
-  if (!written) std::printf("Error: fail to write to dataset\n");
+  if (!written) HDF5Print("Error: fail to write to dataset\n");
   return written;
 }
 

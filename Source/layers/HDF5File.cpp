@@ -11,6 +11,7 @@
 
 #include "layers/HDF5Dataset.h"
 #include "layers/HDF5MatlabHeader.h"
+#include "layers/HDF5Print.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void ClearFile(const Str& path) {
   if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return;
   if (std::remove(path.cStr()) != 0 && errno != ENOENT) {
     const int error = errno;
-    std::printf("Error clearing file %s due to error %d: %s.\n", path.cStr(), error,
+    HDF5Print("Error clearing file %s due to error %d: %s.\n", path.cStr(), error,
                 std::strerror(error));
   }
 }
@@ -49,7 +50,7 @@ void RemoveTemporaryFile(const Str& path) {
     ::sleep(REMOVE_RETRY_WAIT);
   }
   const int error = errno;
-  std::printf("Error clearing temporary file %s due to error %d: %s.\n", path.cStr(), error,
+  HDF5Print("Error clearing temporary file %s due to error %d: %s.\n", path.cStr(), error,
               std::strerror(error));
 }
 
@@ -78,7 +79,7 @@ void HDF5File::create() {
   H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
   KeepFreedMemory();
   if (!LibraryHasInterface()) {
-    std::printf("The HDF5 library lacks the 1.8 interface: %s not written.\n",
+    HDF5Print("The HDF5 library lacks the 1.8 interface: %s not written.\n",
                 filename_.cStr());
     createError_ = ENOSYS;
     return;
@@ -121,17 +122,17 @@ bool HDF5File::produceMatlabFile() {
   switch (HDF5MatlabHeader::Write(filename_.cStr(), tempFilename_.cStr(), std::time(nullptr),
                                   error)) {
     case HDF5MatlabHeader::OPEN_FAILED:
-      std::printf("Error creating Matlab header in file %s due to error %d: %s.\n",
+      HDF5Print("Error creating Matlab header in file %s due to error %d: %s.\n",
                   filename_.cStr(), error, std::strerror(error));
       return false;
     case HDF5MatlabHeader::WRITE_FAILED:
-      std::printf("Error writing Matlab file %s due to error %d: %s.\n", filename_.cStr(), error,
+      HDF5Print("Error writing Matlab file %s due to error %d: %s.\n", filename_.cStr(), error,
                   std::strerror(error));
       return false;
     case HDF5MatlabHeader::WRITTEN:
       break;
   }
-  std::printf("Cleaning up temporary file...\n");
+  HDF5Print("Cleaning up temporary file...\n");
   RemoveTemporaryFile(tempFilename_);
   return true;
 }

@@ -13,6 +13,7 @@
 #include "data/StrValue.h"
 #include "data/ValueConversions.h"
 #include "layers/NetCdfRecordBuffer.h"
+#include "utils/MessageStream.h"
 #include "utils/Timestamp.h"
 
 namespace {
@@ -64,8 +65,8 @@ NetCdfWriter* NetCdfWriter::NewNetCdfWriter(const char* path, bool version4,
                                             const char* trajectoryName) {
   NetCdfWriter* writer = new NetCdfWriter(path, version4, trajectoryName);
   if (writer->ok_) return writer;
-  std::printf("NetCdf error: %s\n", writer->status());
-  std::fflush(stdout);
+  std::fprintf(MessageStream::Get(), "NetCdf error: %s\n", writer->status());
+  std::fflush(MessageStream::Get());
   delete writer;
   return nullptr;
 }
@@ -319,8 +320,8 @@ NetCdf::NetCdfAtt* NetCdfWriter::addGlobalAtt(const char* name, double value) {
 void NetCdfWriter::rewriteAtt(const NetCdfAtt* att, NetCdfType type, const void* value) {
   if (!ok_ || att == nullptr) return;
   if (keep(putAtt(*att, type, value))) return;
-  std::printf("Error writing to %s: %s\n", att->name_.cStr(), status());
-  std::fflush(stdout);
+  std::fprintf(MessageStream::Get(), "Error writing to %s: %s\n", att->name_.cStr(), status());
+  std::fflush(MessageStream::Get());
 }
 
 void NetCdfWriter::setAttValue(NetCdfAtt* att, const char* text) {
@@ -367,25 +368,45 @@ NetCdfGroup* NetCdfWriter::addGroup(const char* name) {
 }
 
 void NetCdfWriter::PrintGroupError(const char* name, int status) {
-  std::printf("nc_def_grp failed to define a new NetCdf group for var %s with error: ", name);
+  std::fprintf(MessageStream::Get(),
+               "nc_def_grp failed to define a new NetCdf group for var %s with error: ", name);
   switch (status) {
     case -112:
-      std::printf("File was created with the strict netcdf-3 flag, netcdf-4 operations are not "
-                  "allowed (code %d).\n", status);
+      std::fprintf(MessageStream::Get(),
+                   "File was created with the strict netcdf-3 flag, netcdf-4 operations are not "
+                   "allowed (code %d).\n",
+                   status);
       break;
     case -111:
-      std::printf("Attempting a netCDF-4 operation on a netCDF-3 file (code %d).\n", status);
+      std::fprintf(MessageStream::Get(),
+                   "Attempting a netCDF-4 operation on a netCDF-3 file (code %d).\n", status);
       break;
-    case -101: std::printf("An error was reported by the HDF5 layer (code %d).\n", status); break;
-    case -59: std::printf("Name contains illegal characters (code %d).\n", status); break;
-    case -53: std::printf("Name exceed max length NC_MAX_NAME (code %d).\n", status); break;
-    case -42: std::printf("Name is in use (code %d).\n", status); break;
-    case -38: std::printf("Not in define mode (code %d).\n", status); break;
-    case -37: std::printf("Attempt to write to a read-only file (code %d).\n", status); break;
-    case -33: std::printf("Bad group id (code %d).\n", status); break;
+    case -101:
+      std::fprintf(MessageStream::Get(), "An error was reported by the HDF5 layer (code %d).\n",
+                   status);
+      break;
+    case -59:
+      std::fprintf(MessageStream::Get(), "Name contains illegal characters (code %d).\n", status);
+      break;
+    case -53:
+      std::fprintf(MessageStream::Get(), "Name exceed max length NC_MAX_NAME (code %d).\n", status);
+      break;
+    case -42:
+      std::fprintf(MessageStream::Get(), "Name is in use (code %d).\n", status);
+      break;
+    case -38:
+      std::fprintf(MessageStream::Get(), "Not in define mode (code %d).\n", status);
+      break;
+    case -37:
+      std::fprintf(MessageStream::Get(), "Attempt to write to a read-only file (code %d).\n",
+                   status);
+      break;
+    case -33:
+      std::fprintf(MessageStream::Get(), "Bad group id (code %d).\n", status);
+      break;
     default: break;
   }
-  std::fflush(stdout);
+  std::fflush(MessageStream::Get());
 }
 
 NetCdfGroup* NetCdfWriter::findGroup(const char* name) {
@@ -431,8 +452,8 @@ bool NetCdfWriter::finalize() {
   const int flushed = flushRecords();
   if (flushed != NC_NOERR) {
     keep(flushed);
-    std::printf("NetCdf error: %s\n", status());
-    std::fflush(stdout);
+    std::fprintf(MessageStream::Get(), "NetCdf error: %s\n", status());
+    std::fflush(MessageStream::Get());
   }
   if (isGroup_) {
     // A group is closed with its file.
@@ -479,8 +500,8 @@ bool NetCdfWriter::writeRecord(const Timestamp& time) {
   if (blockComplete_ > 0 && --blockComplete_ == 0) {
     blockComplete_ = CLASSIC_BUFFER_RECORDS;
     if (!keep(flushRecords())) {
-      std::printf("NetCdf error: %s\n", status());
-      std::fflush(stdout);
+      std::fprintf(MessageStream::Get(), "NetCdf error: %s\n", status());
+      std::fflush(MessageStream::Get());
       return false;
     }
   }
@@ -652,15 +673,17 @@ int NetCdfWriter::flushAll() {
 void NetCdfWriter::reportRecordFailure(const NetCdfVar& var, double value) {
   static const Str UNKNOWN("unknown");
   const Str& name = vars_.findKey(const_cast<NetCdfVar*>(&var), UNKNOWN);
-  std::printf("writeRecord #%d, var#%d (name=\"%s\", value=%s), write %g error: %s\n",
-              int(numRecs_), int(var.varIndex_), name.cStr(), ValueText(var.dataValue_).cStr(),
-              value, status());
-  std::fflush(stdout);
+  std::fprintf(MessageStream::Get(),
+               "writeRecord #%d, var#%d (name=\"%s\", value=%s), write %g error: %s\n",
+               int(numRecs_), int(var.varIndex_), name.cStr(), ValueText(var.dataValue_).cStr(),
+               value, status());
+  std::fflush(MessageStream::Get());
 }
 
 void NetCdfWriter::reportVarRecordFailure(const NetCdfVar& var, double value) {
-  std::printf("writeVarRecord #%zu, var#%d (value=%s, netCdfType=%d), write %g error: %s\n",
-              var.numRecs_, var.varId_, ValueText(var.dataValue_).cStr(), int(var.netCdfType_),
-              value, status());
-  std::fflush(stdout);
+  std::fprintf(MessageStream::Get(),
+               "writeVarRecord #%zu, var#%d (value=%s, netCdfType=%d), write %g error: %s\n",
+               var.numRecs_, var.varId_, ValueText(var.dataValue_).cStr(), int(var.netCdfType_),
+               value, status());
+  std::fflush(MessageStream::Get());
 }

@@ -141,6 +141,35 @@ Timestamp::Timestamp(const char* text) : timeval_(NOT_SET_TIME.timeval_) {
   timeval_.tv_usec = ParseFraction(end);
 }
 
+bool Timestamp::ParseExact(const char* text, Timestamp& time) {
+  if (text == nullptr) return false;
+  char format[24];
+  ChooseLayout(text, format, sizeof format);
+  struct tm fields;
+  memset(&fields, 0, sizeof fields);
+  const char* end = strptime(text, format, &fields);
+  if (end == nullptr) return false;
+  if (end[0] == '.' && end[1] >= '0' && end[1] <= '9') {
+    for (++end; *end >= '0' && *end <= '9'; ++end) {
+    }
+  }
+  if (*end == 'Z') ++end;
+  if (*end != 0) return false;
+  // Fields out of range would carry over into other ones: the calendar gives them back unchanged
+  // only when they are real.
+  struct tm normalised = fields;
+  const time_t seconds = timegm(&normalised);
+  struct tm back;
+  if (gmtime_r(&seconds, &back) == nullptr || back.tm_year != fields.tm_year ||
+      back.tm_mon != fields.tm_mon || back.tm_mday != fields.tm_mday ||
+      back.tm_hour != fields.tm_hour || back.tm_min != fields.tm_min ||
+      back.tm_sec != fields.tm_sec) {
+    return false;
+  }
+  time = Timestamp(text);
+  return true;
+}
+
 Timestamp::Timestamp(int year, int month, int day, int hour, int minute, int second) {
   struct tm fields;
   memset(&fields, 0, sizeof fields);

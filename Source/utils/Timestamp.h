@@ -40,6 +40,11 @@ public:
   // Parses a UTC date and time of day (layouts in Timestamp.cpp); NOT_SET_TIME when the text
   // (or a null pointer) does not parse.
   explicit Timestamp(const char* text);
+  // Whether `text` is a whole date and time of day in one of the text constructor's layouts,
+  // optionally followed by a fraction of a second and a "Z", with every field a real calendar
+  // value (no 30 February, no hour 25, no 61st second); when it is, `time` is what the text
+  // constructor makes of it.
+  static bool ParseExact(const char* text, Timestamp& time);
   // The UTC instant of the calendar fields (month 1 to 12); microseconds 0. Fields out of range
   // carry over as timegm does (February 30 is March 1 or 2).
   Timestamp(int year, int month, int day, int hour, int minute, int second);

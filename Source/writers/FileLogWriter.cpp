@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "io/FileEncoder.h"
 #include "dispatch/Logger.h"
-
+#include "io/FileEncoder.h"
+#include "utils/MessageStream.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ void FileLogWriter::close() {
   // A file that failed is left as it is: packing a truncated file would hide the loss.
   if (wasOpen && initFilename_ && fileEncoder_ != nullptr && !failed_ &&
       !fileEncoder_->encode(filename_.cStr(), nullptr, nullptr)) {
-    std::printf("Error encoding %s\n", filename_.cStr());
+    std::fprintf(MessageStream::Get(), "Error encoding %s\n", filename_.cStr());
   }
   if (!valid()) filename_ = "";
 }

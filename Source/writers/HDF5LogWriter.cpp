@@ -1,6 +1,5 @@
 #include "writers/HDF5LogWriter.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "data/DataAccess.h"
@@ -12,6 +11,7 @@
 #include "layers/HDF5Dataset.h"
 #include "layers/HDF5File.h"
 #include "layers/HDF5Group.h"
+#include "layers/HDF5Print.h"
 #include "units/Units.h"
 
 namespace {
@@ -191,14 +191,14 @@ unsigned HDF5LogWriter::writeFooter() {
   wroteFooter_ = true;
   if (!hdf5LogWriterInitialized_) {
     if (!hdf5File_->isCreated()) return 0;
-    std::printf("No HDF5 file written\n");
+    HDF5Print("No HDF5 file written\n");
     for (int i = 0; i < varCount_; ++i) {
       if (uriCodes_[i] == ElementURI::NO_CODE) {
-        std::printf("Could not find variable \"%s\"\n", varList_[i]);
+        HDF5Print("Could not find variable \"%s\"\n", varList_[i]);
       }
     }
     for (int i = 0; initializedFilterLogWriter_ && i < varCount_; ++i) {
-      if (vars_[i] == nullptr) std::printf("Never ran writer for variable \"%s\"\n", varList_[i]);
+      if (vars_[i] == nullptr) HDF5Print("Never ran writer for variable \"%s\"\n", varList_[i]);
     }
     return 0;
   }

@@ -14,6 +14,7 @@
 #include "data/StrValue.h"
 #include "format/DataEntry.h"
 #include "units/Unit.h"
+#include "utils/MessageStream.h"
 #include "writers/JsonPrinter.h"
 
 namespace {
@@ -252,17 +253,18 @@ int JsonLogWriter::dimensionsOf(int index) const {
 }
 
 void JsonLogWriter::reportNothingWritten() const {
-  std::printf("No Json file written\n");
+  std::fprintf(MessageStream::Get(), "No Json file written\n");
   for (int i = 0; i < varCount_; ++i) {
     if (uriCodes_[i] == ElementURI::NO_CODE) {
-      std::printf("Could not find variable \"%s\"\n", varList_[i] != nullptr ? varList_[i] : "");
+      std::fprintf(MessageStream::Get(), "Could not find variable \"%s\"\n",
+                   varList_[i] != nullptr ? varList_[i] : "");
     }
   }
   if (!initializedFilterLogWriter_) return;
   for (int i = 0; i < varCount_; ++i) {
     if (vars_[i] == nullptr) {
-      std::printf("Never ran writer for variable \"%s\"\n",
-                  varList_[i] != nullptr ? varList_[i] : "");
+      std::fprintf(MessageStream::Get(), "Never ran writer for variable \"%s\"\n",
+                   varList_[i] != nullptr ? varList_[i] : "");
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "layers/NetCdfWriter.h"
 #include "units/Unit.h"
 #include "units/Units.h"
+#include "utils/MessageStream.h"
 #include "utils/Mutex.h"
 #include "writers/NetCdfNames.h"
 
@@ -125,8 +126,9 @@ bool NetCdfLogWriter::defineIndex(int index) {
     return true;
   }
   if (!Slate::DirectoryRead_) return false;
-  std::printf("Not found: %hd %s\n", static_cast<short>(code), uri != nullptr ? uri->cStr() : "?");
-  std::fflush(stdout);
+  std::fprintf(MessageStream::Get(), "Not found: %hd %s\n", static_cast<short>(code),
+               uri != nullptr ? uri->cStr() : "?");
+  std::fflush(MessageStream::Get());
   return true;
 }
 
@@ -142,14 +144,16 @@ NetCdf::NetCdfType NetCdfLogWriter::TypeOf(const ElementURI& uri, BinaryDataType
       if (uri.getBlobType() == NOT_BLOB) return NetCdf::NC_STRING_TYPE;
       const NetCdf::NetCdfType type = BlobNetCdfType(uri.getBlobType());
       if (type == NetCdf::NC_ABSENT_TYPE) {
-        std::printf("Unable to handle Blob type %d for %s\n", int(uri.getBlobType()), uri.cStr());
-        std::fflush(stdout);
+        std::fprintf(MessageStream::Get(), "Unable to handle Blob type %d for %s\n",
+                     int(uri.getBlobType()), uri.cStr());
+        std::fflush(MessageStream::Get());
       }
       return type;
     }
     default:
-      std::printf("Unable to handle Binary type %d for %s\n", int(binaryType), uri.cStr());
-      std::fflush(stdout);
+      std::fprintf(MessageStream::Get(), "Unable to handle Binary type %d for %s\n",
+                   int(binaryType), uri.cStr());
+      std::fflush(MessageStream::Get());
       return NetCdf::NC_ABSENT_TYPE;
   }
 }
@@ -171,9 +175,10 @@ NetCdfWriter* NetCdfLogWriter::groupFor(const Str& name, int index) {
   for (int p = 0; p + 1 < count; ++p) {
     group = netCdfWriter_->addGroup(parts[p].cStr());
     if (group == nullptr) {
-      std::printf("NetCdfLogWriter failed to add group %s while processing %s (index %d).\n",
-                  parts[p].cStr(), name.cStr(), index);
-      std::fflush(stdout);
+      std::fprintf(MessageStream::Get(),
+                   "NetCdfLogWriter failed to add group %s while processing %s (index %d).\n",
+                   parts[p].cStr(), name.cStr(), index);
+      std::fflush(MessageStream::Get());
       break;
     }
   }
@@ -204,8 +209,9 @@ void NetCdfLogWriter::addVar(int index, const ElementURI& uri, BinaryDataType bi
       timeDim == nullptr ? nullptr
                          : group->addVar(shortName.cStr(), type, timeDim, dims[0], dims[1], dims[2]);
   if (var == nullptr || (extra > 0 && dims[extra - 1] == nullptr)) {
-    std::printf("Failed to add variable: %s (index %d).\n", name.cStr(), index);
-    std::fflush(stdout);
+    std::fprintf(MessageStream::Get(), "Failed to add variable: %s (index %d).\n", name.cStr(),
+                 index);
+    std::fflush(MessageStream::Get());
     return;
   }
   var->dataValue_ = NewHolder(type, uri, binaryType, unit);
@@ -239,8 +245,9 @@ bool NetCdfLogWriter::addTimeVar(NetCdfWriter& group, int index, const char* sho
   NetCdf::NetCdfVar* time = group.addVar(name.cStr(), NetCdf::NC_DOUBLE_TYPE, &timeDim);
   if (time == nullptr) {
     // Without its time axis the variable's records could not be placed: it takes none.
-    std::printf("Failed to add variable: %s (index %d).\n", name.cStr(), index);
-    std::fflush(stdout);
+    std::fprintf(MessageStream::Get(), "Failed to add variable: %s (index %d).\n", name.cStr(),
+                 index);
+    std::fflush(MessageStream::Get());
     return false;
   }
   time->dataValue_ = Units::SECOND.dataValue(DOUBLE8);
@@ -289,16 +296,17 @@ void NetCdfLogWriter::noteFailure() {
 }
 
 void NetCdfLogWriter::printMissing() const {
-  std::printf("No netCDF file written\n");
+  std::fprintf(MessageStream::Get(), "No netCDF file written\n");
   for (int i = 0; i < varCount_; ++i) {
     if (uriCodes_[i] == ElementURI::NO_CODE) {
-      std::printf("Could not find variable \"%s\"\n", varList_[i]);
+      std::fprintf(MessageStream::Get(), "Could not find variable \"%s\"\n", varList_[i]);
     }
   }
   for (int i = 0; initializedFilterLogWriter_ && i < varCount_; ++i) {
-    if (vars_[i] == nullptr) std::printf("Never ran writer for variable \"%s\"\n", varList_[i]);
+    if (vars_[i] == nullptr)
+      std::fprintf(MessageStream::Get(), "Never ran writer for variable \"%s\"\n", varList_[i]);
   }
-  std::fflush(stdout);
+  std::fflush(MessageStream::Get());
 }
 
 const char* NetCdfLogWriter::requestedName(int index) const {

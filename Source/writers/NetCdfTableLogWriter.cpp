@@ -10,6 +10,7 @@
 #include "format/DataEntry.h"
 #include "layers/NetCdfWriter.h"
 #include "units/Unit.h"
+#include "utils/MessageStream.h"
 #include "utils/Mutex.h"
 #include "writers/NetCdfNames.h"
 
@@ -35,8 +36,9 @@ NetCdf::NetCdfType ColumnType(BinaryDataType binaryType, const ElementURI& uri) 
     case USHORT2: case INT4: return NetCdf::NC_INT_TYPE;
     case FLOAT2: case FLOAT3: case FLOAT4: case DOUBLE4: return NetCdf::NC_FLOAT_TYPE;
     default:
-      std::printf("Unable to handle Binary type %d for %s\n", int(binaryType), uri.cStr());
-      std::fflush(stdout);
+      std::fprintf(MessageStream::Get(), "Unable to handle Binary type %d for %s\n",
+                   int(binaryType), uri.cStr());
+      std::fflush(MessageStream::Get());
       return NetCdf::NC_ABSENT_TYPE;
   }
 }
@@ -163,8 +165,9 @@ NetCdf::NetCdfAtt* NetCdfTableLogWriter::addTypedAtt(const char* name, BinaryDat
     case FLOAT2: case FLOAT3: case FLOAT4: case DOUBLE4:
       return netCdfWriter_->addGlobalAtt(name, FLOAT_NAN);
     default:
-      std::printf("Unable to handle Binary type %d for %s\n", int(binaryType), uri.cStr());
-      std::fflush(stdout);
+      std::fprintf(MessageStream::Get(), "Unable to handle Binary type %d for %s\n",
+                   int(binaryType), uri.cStr());
+      std::fflush(MessageStream::Get());
       return nullptr;
   }
 }
@@ -261,9 +264,9 @@ void NetCdfTableLogWriter::setAttValue(const DataEntry& entry, int index) {
     }
     default: {
       const ElementURI* uri = Slate::GetElementURI(entry.getDataAccess()->getElementCode());
-      std::printf("Unable to handle NetCdf type %d for %s\n", int(att->netCdfType_),
-                  uri != nullptr ? uri->cStr() : "?");
-      std::fflush(stdout);
+      std::fprintf(MessageStream::Get(), "Unable to handle NetCdf type %d for %s\n",
+                   int(att->netCdfType_), uri != nullptr ? uri->cStr() : "?");
+      std::fflush(MessageStream::Get());
       break;
     }
   }
@@ -327,16 +330,17 @@ unsigned NetCdfTableLogWriter::writeFooter() {
 }
 
 void NetCdfTableLogWriter::printMissing() const {
-  std::printf("No netCDF file written\n");
+  std::fprintf(MessageStream::Get(), "No netCDF file written\n");
   for (int i = 0; i < varCount_; ++i) {
     if (uriCodes_[i] == ElementURI::NO_CODE) {
-      std::printf("Could not find variable \"%s\"\n", varList_[i]);
+      std::fprintf(MessageStream::Get(), "Could not find variable \"%s\"\n", varList_[i]);
     }
   }
   for (int i = 0; initializedTableLogWriter_ && i < varCount_; ++i) {
-    if (vars_[i] == nullptr) std::printf("Never ran writer for variable \"%s\"\n", varList_[i]);
+    if (vars_[i] == nullptr)
+      std::fprintf(MessageStream::Get(), "Never ran writer for variable \"%s\"\n", varList_[i]);
   }
-  std::fflush(stdout);
+  std::fflush(MessageStream::Get());
 }
 
 void NetCdfTableLogWriter::noteFailure() {

@@ -455,6 +455,30 @@ TEST_F(SlateTest, ClearDirectoryForgetsEverything) {
   delete uri;
 }
 
+TEST_F(SlateTest, ForgetValuesDropsTheElementsAndKeepsTheDirectory) {
+  CodedStr* nav = Slate::RegisterCodedName(new CodedStr(Str("Nav"), 4));
+  ElementURI* uri = Slate::RegisterElementURI(new ElementURI(7, "Nav", "depth"));
+  DataAccess* access = Slate::RegisterDataAccess(NewAccess(8));
+  DataElement* element = Slate::NewDataElement(*uri, nullptr, Units::METER, DOUBLE8, 1.0f);
+  ASSERT_NE(nullptr, element);
+  ASSERT_TRUE(element->getDataValue()->setFrom(Units::METER, 42.0));
+  Slate::DirectoryRead_ = true;
+  Slate::ForgetValues();
+  EXPECT_EQ(nullptr, Slate::GetElement(*uri));
+  EXPECT_EQ(nav, Slate::GetName(4));
+  EXPECT_EQ(uri, Slate::GetElementURI(7));
+  EXPECT_EQ(access, Slate::GetDataAccess(8));
+  EXPECT_TRUE(Slate::DirectoryRead_);
+  // The element made afresh holds no value of the old one.
+  DataElement* fresh = Slate::NewDataElement(*uri, nullptr, Units::METER, DOUBLE8, 1.0f);
+  ASSERT_NE(nullptr, fresh);
+  double value = 0.0;
+  fresh->getDataValue()->copyTo(Units::METER, value);
+  EXPECT_NE(42.0, value);
+  Slate::ClearDirectory();
+  delete uri;
+}
+
 TEST_F(SlateTest, UninitializeTakesEveryCodeBack) {
   CodedStr* nav = Slate::RegisterCodedName(new CodedStr(Str("Nav"), 4));
   ElementURI* depth = Slate::RegisterElementURI(new UniversalURI(0x12, Str("depth")));

@@ -192,9 +192,8 @@ TEST_F(ConversionRunTest, DirectoryDumpWithRecordsCopiesTheDirectoryOnce) {
   ASSERT_TRUE(WriteFile(dir_.file("log"), log));
   EXPECT_EQ(ConversionRun::RUN_DONE, Convert({"-O", "-d", "-l", "@log"}));
   // The directory part of the log (everything before its first cycle), read ahead and written
-  // with the header; when the records are read, only the version record (which the slate does
-  // not keep) decodes again and is passed on.
-  EXPECT_EQ(log.substr(0, log.find('\0')) + "*v 0008\n", ReadFile(dir_.file("log.dir")));
+  // with the header, as the dump alone is; the records read afterwards add nothing to it.
+  EXPECT_EQ(log.substr(0, log.find('\0')), ReadFile(dir_.file("log.dir")));
 }
 
 }  // namespace

@@ -376,14 +376,9 @@ TEST_F(EndToEndTest, StandardOutputCarriesTheTextAndNothingIsRenamed) {
   Put("dive", DiveLog());
   const ProgramResult result = Krovnal({"-o", "stdout", "dive"});
   EXPECT_EQ(0, result.status);
-  // Each record is written as it is read; the messages its decoding raised follow it.
-  std::string expected = "[krovnal](INFO): Reading data from dive\n"
-                         "VERSION 8\n"
-                         "[krovnal](DEBUG): Got version 8 from dive\n";
-  expected += std::string(DIVE_DIRECTORY_TEXT).substr(std::strlen("VERSION 8\n"));
-  expected += DIVE_RECORDS_TEXT;
-  expected += "Krovnal done.\n";
-  EXPECT_EQ(expected, result.out);
+  // The text alone; the program's own messages go to standard error.
+  EXPECT_EQ(DiveText(), result.out);
+  EXPECT_EQ(ReadAndSaved("dive", {}), WithoutMessageTimes(result.err));
   EXPECT_EQ((std::vector<std::string>{"dive"}), Entries(work_.path()));
 }
 
@@ -697,7 +692,7 @@ TEST_F(EndToEndTest, DamagedByteLosesTheRecordsUpToTheNextCycle) {
   Put("damaged", log.bytes());
 
   const ProgramResult result = Krovnal({"damaged"});
-  EXPECT_EQ(0, result.status);
+  EXPECT_EQ(4, result.status);
   auto at = [p](size_t offset) {
     char text[16];
     std::snprintf(text, sizeof text, "%zX", p + offset);
@@ -709,15 +704,19 @@ TEST_F(EndToEndTest, DamagedByteLosesTheRecordsUpToTheNextCycle) {
   const std::string outOfBounds =
       "[krovnal](ERROR): LogEntry timebase value of -32445540.00 is out of bounds.\n";
   const std::string dated = "damaged_202009131228_202009131228.asc";
+  // Five messages of each kind are shown (numbers aside, "inStream at 0x" is one kind); the
+  // others are counted. The depth records are timed against no cycle at all, hence before 1970.
+  // Each of the twelve records that did not frame or had an impossible time skips one byte: the
+  // eight of the damaged cycle and the four of the depth records.
   EXPECT_EQ("[krovnal](INFO): Reading data from damaged\n"
             "[krovnal](DEBUG): Got version 8 from damaged\n"
             "[krovnal](ERROR): EventEntry timebase value of 3359654400.00 is out of bounds.\n" +
                 at(8) + unknown("0") + at(9) + unknown("0") + at(10) + unknown("0") + at(11) +
-                unknown("2") + at(12) + unknown("0") + at(13) + unknown("8") + at(14) +
-                unknown("0") + at(15) +
-                // The depth records are timed against no cycle at all, hence before 1970.
-                outOfBounds + at(17) + unknown("5") + at(18) + outOfBounds + at(20) +
-                unknown("5") + at(21) + "[krovnal](INFO): Saved " + dated + "\nKrovnal done.\n",
+                unknown("2") + at(12) + unknown("0") + outOfBounds + outOfBounds +
+                "[krovnal](ERROR): Left out 11 repeated messages while reading damaged\n"
+                "[krovnal](INFO): Saved " + dated + "\n"
+                "[krovnal](ERROR): Skipped 12 bytes that hold no record in damaged\n"
+                "Krovnal done.\n",
             result.out);
   EXPECT_EQ(std::string(DEPTH_DIRECTORY_TEXT) +
                 "2020-09-13T12:28:20.25000Z,1600000100.25000 started cycle\n"
@@ -821,9 +820,8 @@ TEST_F(EndToEndTest, OnlyInputMissing) {
       "[krovnal](ERROR): Could not open input nothing\n"
       "Krovnal done.\n",
       result.out);
-  // Nothing passed, so nothing is renamed.
-  EXPECT_EQ((std::vector<std::string>{"nothing.asc"}), Entries(work_.path()));
-  EXPECT_EQ("", Get("nothing.asc"));
+  // Without any input that opens, no output is created.
+  EXPECT_EQ((std::vector<std::string>{}), Entries(work_.path()));
 }
 
 TEST_F(EndToEndTest, InputThatIsADirectoryCannotBeOpened) {
@@ -835,7 +833,7 @@ TEST_F(EndToEndTest, InputThatIsADirectoryCannotBeOpened) {
       "[krovnal](ERROR): Could not open input logs\n"
       "Krovnal done.\n",
       result.out);
-  EXPECT_EQ((std::vector<std::string>{"logs", "logs.log"}), Entries(work_.path()));
+  EXPECT_EQ((std::vector<std::string>{"logs"}), Entries(work_.path()));
 }
 
 TEST_F(EndToEndTest, OutputThatCannotBeCreatedEndsWithStatus3AndTheOthersAreWritten) {

@@ -120,8 +120,10 @@ TEST(KrovnalCliTest, PlannableCommandLinesRun) {
       {{"-o", "out", "-Hm", "x"}, 0, ""},
       {{"-o", "out", "-kK", "x"}, 0, ""},
       {{"-o", "out", "-k", "x"}, 0, ""},
-      {{"-o", "stdout", "-abcdljk", "x"}, 0, ""},
-      {{"-o", "stdout", "-aH", "x"}, 0, ""},
+      // With an output on standard output the messages go to standard error; quiet leaves the
+      // line the JSON writer prints itself for an empty log.
+      {{"-q", "-o", "stdout", "-abcdljk", "x"}, 0, "No Json file written\n"},
+      {{"-q", "-o", "stdout", "-aH", "x"}, 0, "No HDF5 file written\n"},
       {{"-o", "out", "-J", "x", "depth", "0.5"}, 0, ""},
       {{"-o", "all", "a;b"}, 0, ""},
       {{"-abcdljkHnN", "x", "-o"}, 3, ""},

@@ -226,10 +226,83 @@ TEST(RunPlanTest, ValuesSetTextsAndTimes) {
   EXPECT_TRUE(plan.endTime == Timestamp(2020, 1, 1, 0, 0, 0));
 }
 
-TEST(RunPlanTest, UnparsableTimesAreNotSet) {
-  RunPlan plan = Planned({"-s", "yesterday", "-e", "2019-12-31", "x"});
-  EXPECT_TRUE(plan.startTime == Timestamp::NOT_SET_TIME);
-  EXPECT_TRUE(plan.endTime == Timestamp::NOT_SET_TIME);
+struct TimeRow {
+  const char* text;
+  Timestamp time;
+};
+
+TEST(RunPlanTest, TimesInTheTextLayoutsAreTaken) {
+  const Timestamp T(1715698800, 0);  // 2024-05-14T15:00:00Z
+  const TimeRow rows[] = {
+      {"2024-05-14T15:00:00", T},
+      {"2024-05-14T15:00:00.25", Timestamp(1715698800, 250000)},
+      {"2024-05-14T15:00:00.25Z", Timestamp(1715698800, 250000)},
+      {"2024-05-14T15:00:00Z", T},
+      {"20240514T150000", T},
+      {"2024-05-14 15:00:00", T},
+      {"05/14/2024 15:00:00", T},
+      {"2024-02-29T23:59:59", Timestamp(1709251199, 0)},
+  };
+  for (const TimeRow& row : rows) {
+    SCOPED_TRACE(row.text);
+    RunPlan plan = Planned({"-s", row.text, "-e", row.text, "x"});
+    EXPECT_TRUE(plan.startTime == row.time);
+    EXPECT_TRUE(plan.endTime == row.time);
+  }
+}
+
+struct RefusedRow {
+  std::initializer_list<const char*> args;
+  const char* refusal;
+};
+
+// Command lines the run could only carry out as something else than what was typed.
+TEST(RunPlanTest, ArgumentsThatCannotMeanWhatWasTypedAreRefused) {
+  const RefusedRow rows[] = {
+      {{"-s", "garbage", "x"}, "Option -s needs a time YYYY-MM-DDTHH:MM:SS.SS, not \"garbage\".\n"},
+      {{"-e", "2024-05-14", "x"},
+       "Option -e needs a time YYYY-MM-DDTHH:MM:SS.SS, not \"2024-05-14\".\n"},
+      {{"-s", "2024-13-45T25:61:61", "x"},
+       "Option -s needs a time YYYY-MM-DDTHH:MM:SS.SS, not \"2024-13-45T25:61:61\".\n"},
+      {{"-s", "2023-02-29T00:00:00", "x"},
+       "Option -s needs a time YYYY-MM-DDTHH:MM:SS.SS, not \"2023-02-29T00:00:00\".\n"},
+      {{"-s", "2024-05-14T24:00:00", "x"},
+       "Option -s needs a time YYYY-MM-DDTHH:MM:SS.SS, not \"2024-05-14T24:00:00\".\n"},
+      {{"-s", "2024-05-14T15:00:60", "x"},
+       "Option -s needs a time YYYY-MM-DDTHH:MM:SS.SS, not \"2024-05-14T15:00:60\".\n"},
+      {{"-e", "2024-05-14T15:00:00 and later", "x"},
+       "Option -e needs a time YYYY-MM-DDTHH:MM:SS.SS, not \"2024-05-14T15:00:00 and later\".\n"},
+      {{"-s", "2024-05-14T15:00:00.", "x"},
+       "Option -s needs a time YYYY-MM-DDTHH:MM:SS.SS, not \"2024-05-14T15:00:00.\".\n"},
+      {{"-s", "", "x"}, "Option -s needs a time YYYY-MM-DDTHH:MM:SS.SS, not \"\".\n"},
+      // The first refusal is the one told.
+      {{"-se", "2024-05-14T15:00:00", "yesterday", "x"},
+       "Option -e needs a time YYYY-MM-DDTHH:MM:SS.SS, not \"yesterday\".\n"},
+      {{"-e", "late", "-s", "early", "x"},
+       "Option -e needs a time YYYY-MM-DDTHH:MM:SS.SS, not \"late\".\n"},
+      // Refused before the missing output name is.
+      {{"-s", "soon", "a;b"}, "Option -s needs a time YYYY-MM-DDTHH:MM:SS.SS, not \"soon\".\n"},
+      {{"x", "depth", "(furlong)"}, "Unit \"furlong\" of depth is not a known unit.\n"},
+      {{"x", "depth", "()"}, "Unit \"\" of depth is not a known unit.\n"},
+      {{"x", "depth", "(m)", "speed", "0.5", "(knots per fortnight", "heading"},
+       "Unit \"knots per fortnight\" of speed is not a known unit.\n"},
+      {{"-d", "-o", "all.dir", "a;b"},
+       "Option -d writes the directory of a single input; several inputs were named.\n"},
+  };
+  for (const RefusedRow& row : rows) {
+    SCOPED_TRACE(
+        ::testing::PrintToString(std::vector<std::string>(row.args.begin(), row.args.end())));
+    RunPlan plan;
+    EXPECT_EQ(CommandLine::BAD_ARGUMENT, Parse(row.args, plan));
+    EXPECT_STREQ(row.refusal, plan.argumentError.cStr());
+  }
+}
+
+TEST(RunPlanTest, KnownUnitsAndIgnoredUnitsAreAccepted) {
+  RunPlan plan = Planned({"x", "(furlong)", "depth", "(m)", "latitude", "(degree)", "speed",
+                          "(m/s)"});
+  EXPECT_EQ("depth|latitude|speed", Join(plan.varList));
+  EXPECT_STREQ("", plan.argumentError.cStr());
 }
 
 TEST(RunPlanTest, MissingValuesChangeNothing) {
@@ -356,7 +429,6 @@ TEST(RunPlanTest, PositionalArgumentsBindVariables) {
       {{"x", "(m)", "depth"}, "depth", "<none>", {NO}, 0},
       {{"x", "0.5", "depth", "(m"}, "depth", "m", {NO}, 0},
       {{"x", "depth", "(m)x", "(ft)"}, "depth", "ft", {NO}, 0},
-      {{"x", "depth", "()"}, "depth", "", {NO}, 0},
       {{"x", "depth", "3abc", "speed", ".25"}, "depth|speed", "<none>|<none>", {3.0f, 0.25f}, 2},
       {{"x", "depth", "abc"}, "depth|abc", "<none>|<none>", {NO, NO}, 0},
       {{"x", "depth", "_1", "+2"}, "depth", "<none>", {2.0f}, 1},

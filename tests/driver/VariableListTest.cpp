@@ -222,16 +222,23 @@ TEST_F(VariableListTest, CompanionWithoutAccessorsFallsBackToTheInput) {
   EXPECT_EQ((std::vector<std::string>{"centimeter", "radian"}), Texts(plan.unitList));
 }
 
-TEST_F(VariableListTest, DirectoryOptionReadsTheInputNotTheCompanion) {
-  ASSERT_TRUE(WriteFile(dir_.file("log.dir"), FirstDirectory()));
-  ASSERT_TRUE(WriteFile(dir_.file("log"), SecondDirectory()));
+TEST_F(VariableListTest, DirectoryOptionReadsTheCompanionAndTheInput) {
+  // The companion knows an accessor of Nav that the log's own directory lacks.
+  ASSERT_TRUE(WriteFile(dir_.file("log.dir"), Name("0001", "Nav") +
+                                                  Element("0020", "Nav.speed", "02") +
+                                                  Accessor("0007", "0001", "0020", "3FFF",
+                                                           "m/s", "01")));
+  ASSERT_TRUE(WriteFile(dir_.file("log"), FirstDirectory()));
   RunPlan plan = PlanFor({"log"});
   plan.doDir = true;
   VariableList::Build(plan, printer_);
-  EXPECT_EQ((std::vector<std::string>{"Depth.depth", "Nav.heading"}), Texts(plan.varList));
-  EXPECT_EQ((std::vector<std::string>{"Config/Nav.gain"}), Texts(plan.attList));
+  EXPECT_EQ((std::vector<std::string>{"Nav.latitude", "latitude", "Depth.depth", "depth",
+                                      "Nav.speed"}),
+            Texts(plan.varList));
+  EXPECT_EQ((std::vector<std::string>{"Config/Ctl.gain", "Ctl.setpoint"}), Texts(plan.attList));
   // The directory dump is written from the slate, which therefore keeps the directory.
   EXPECT_TRUE(Slate::DirectoryRead_);
+  EXPECT_NE(nullptr, Slate::GetDataAccess(7));
   EXPECT_NE(nullptr, Slate::GetDataAccess(2));
 }
 

@@ -277,6 +277,27 @@ TEST_F(DataEntryTest, BlobElementGetsBlobValue) {
   EXPECT_EQ(ToHex(Tag(17, false)) + " 02 04 00 01 00 FE FF", ToHex(Written(*entry)));
 }
 
+TEST_F(DataEntryTest, RecordRepeatingABlobIsABlobLikeTheRecordThatSetIt) {
+  element(0x50, "Sonar", "profile", Units::COUNT, BLOB_INT16LE);
+  access(17, 0x50, STRVALUE, 0, WRITER, Units::COUNT);
+  // Two samples whose bytes include a line feed and a zero byte.
+  EntryPtr set = decode(Tag(17, false) + FromHex(WITH_VALUE) + FromHex("04 00 0A 00 00 FF"));
+  EntryPtr repeated = decode(Tag(17, false) + FromHex(WITHOUT_VALUE));
+  ASSERT_NE(nullptr, set);
+  ASSERT_NE(nullptr, repeated);
+  EXPECT_FALSE(repeated->isChanged());
+  const BlobValue* blob = dynamic_cast<const BlobValue*>(repeated->getDataValue());
+  ASSERT_NE(nullptr, blob);
+  double sample = 0.0;
+  EXPECT_TRUE(blob->get(1, Units::COUNT, sample));
+  EXPECT_EQ(-256.0, sample);
+  // Both lines show the size, never the bytes.
+  EXPECT_EQ("4 bytes of count count", std::string(set->getDataValueString(nullptr, false).cStr()));
+  EXPECT_EQ(std::string(set->getDataValueString(nullptr, false).cStr()),
+            std::string(repeated->getDataValueString(nullptr, false).cStr()));
+  EXPECT_EQ(ToHex(Tag(17, false)) + " 00", ToHex(Written(*repeated)));
+}
+
 // ---- type completion ----
 
 TEST_F(DataEntryTest, AccessorWithoutTypeTakesItFromTheNextRecordOfItsElement) {

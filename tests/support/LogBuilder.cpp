@@ -48,6 +48,11 @@ LogBuilder& LogBuilder::data(unsigned short accessCode, const Timestamp& when, d
   return add(DataEntry(access, Units::METER.dataValue(value, DOUBLE8), when, false, true));
 }
 
+LogBuilder& LogBuilder::same(unsigned short accessCode, const Timestamp& when) {
+  DataAccess* access = accessors_.at(accessCode).get();
+  return add(DataEntry(access, Units::METER.dataValue(0.0, DOUBLE8), when, false, false));
+}
+
 LogBuilder& LogBuilder::run(const Timestamp& when, unsigned short actorCode, int runLoop) {
   return add(EventEntry(when, actorCode, runLoop));
 }

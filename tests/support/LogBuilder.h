@@ -49,6 +49,8 @@ public:
   LogBuilder& cycle(const Timestamp& when);
   // A value written through accessor `accessCode` (declared with accessor() before).
   LogBuilder& data(unsigned short accessCode, const Timestamp& when, double value);
+  // A record of accessor `accessCode` that carries no value: it repeats its element's.
+  LogBuilder& same(unsigned short accessCode, const Timestamp& when);
   // A mission run event of component `actorCode`: a loop number, 0 stopped or -1 preempted.
   LogBuilder& run(const Timestamp& when, unsigned short actorCode, int runLoop);
   LogBuilder& syslog(const Timestamp& when, unsigned short facilityCode, Syslog::Severity severity,

@@ -158,6 +158,47 @@ TEST(TimestampTest, TextThatDoesNotParseIsNotSet) {
   EXPECT_EQ(Timestamp::NOT_SET_TIME, Timestamp(static_cast<const char*>(nullptr)));
 }
 
+TEST(TimestampTest, ExactParseTakesWholeRealTimesOnly) {
+  struct Row {
+    const char* text;
+    bool exact;
+  } rows[] = {
+      {"2019-12-31T23:59:59", true},
+      {"2019-12-31 23:59:59.25", true},
+      {"12/31/2019 23:59:59", true},
+      {"20191231T235959", true},
+      {"2019-12-31T23:59:59Z", true},
+      {"2019-12-31T23:59:59.5Z", true},
+      {"2020-02-29T12:00:00", true},
+      {"1969-12-31T23:59:59", true},
+      {"2019-12-31T23:59:59.", false},     // a point without digits
+      {"2019-12-31T23:59:59,5", false},    // something after the time
+      {"2019-12-31T23:59:59 .5", false},
+      {"2019-12-31T23:59:59ZZ", false},
+      {"2019-12-31T23:59:59.5 ", false},
+      {"2019-02-29T12:00:00", false},      // no such day
+      {"2019-04-31T12:00:00", false},
+      {"2019-12-31T24:00:00", false},      // hour out of range
+      {"2019-12-31T23:60:00", false},
+      {"2019-12-31T23:59:60", false},      // no leap second
+      {"2019-12-31", false},               // what the text constructor does not take either
+      {"", false},
+      {"2019-13-01T00:00:00", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    Timestamp time = Timestamp::EPOCH_START_TIME;
+    EXPECT_EQ(row.exact, Timestamp::ParseExact(row.text, time));
+    if (row.exact) {
+      EXPECT_EQ(Timestamp(row.text), time);
+    } else {
+      EXPECT_EQ(Timestamp::EPOCH_START_TIME, time) << "left as it was";
+    }
+  }
+  Timestamp time;
+  EXPECT_FALSE(Timestamp::ParseExact(nullptr, time));
+}
+
 TEST(TimestampTest, ArithmeticNormalises) {
   enum Op { ADD, SUBTRACT };
   struct Row {

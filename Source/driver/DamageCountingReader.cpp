@@ -1,0 +1,45 @@
+#include "driver/DamageCountingReader.h"
+
+#include "io/InStream.h"
+
+DamageCountingReader::DamageCountingReader(LogReader* decoder, std::vector<SkippedFile>& tally)
+    : decoder_(decoder), tally_(tally) {}
+
+DamageCountingReader::~DamageCountingReader() { delete decoder_; }
+
+void DamageCountingReader::setInStream(InStream& stream) {
+  LogReader::setInStream(stream);
+  decoder_->setInStream(stream);
+}
+
+bool DamageCountingReader::isValid() { return decoder_->isValid(); }
+
+bool DamageCountingReader::hasError() { return decoder_->hasError(); }
+
+void DamageCountingReader::setError(bool error) { decoder_->setError(error); }
+
+unsigned DamageCountingReader::read() {
+  if (logStream_ == nullptr) return decoder_->read();
+  const size_t before = logStream_->getTotalBytesRead();
+  const unsigned count = decoder_->read();
+  if (count > 0) return count;
+  const size_t consumed = logStream_->getTotalBytesRead() - before;
+  size_t skipped = 0;
+  if (logStream_->eof()) {
+    skipped = consumed;  // a record cut by the end of the file, damaged or not
+  } else if (decoder_->hasError()) {
+    skipped = 1;  // the file reader goes on one byte after the record's start
+  }
+  if (skipped > 0) add(logStream_->getName(), skipped);
+  return count;
+}
+
+void DamageCountingReader::add(const Str& file, size_t bytes) {
+  for (auto earlier = tally_.rbegin(); earlier != tally_.rend(); ++earlier) {
+    if (earlier->file == file) {
+      earlier->bytes += bytes;
+      return;
+    }
+  }
+  tally_.push_back(SkippedFile{file, bytes});
+}
