@@ -20,6 +20,12 @@ constexpr size_t BLOCK_BYTES = 65536;
 const char REFERENCE_DIGITS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr size_t REFERENCE_BASE = sizeof(REFERENCE_DIGITS) - 1;
 
+// One to four dimensions: a column of scalars, or rows of arrays of up to three dimensions.
+int ClampedRank(int rank) {
+  if (rank < 1) return 1;
+  return rank > HDF5Dataset::MAX_DIMS ? HDF5Dataset::MAX_DIMS : rank;
+}
+
 // Rows per chunk shrink with each extra dimension so that a chunk holds about as many elements
 // as a chunk of scalars; never below one row.
 hsize_t ShrinkRows(hsize_t rows, hsize_t size) {
@@ -49,10 +55,23 @@ std::vector<unsigned char> FillBytes(hid_t type, size_t count) {
 HDF5Dataset::HDF5Dataset(HDF5Group* group, const Str& name, BinaryDataType binaryType,
                          const Unit& unit, bool compress, BlobType blobType, int rank,
                          unsigned short m, unsigned short n, unsigned short o)
-    : HDF5HasAttributes(group), dataValue_(unit.dataValue(binaryType)), binaryType_(binaryType),
-      blobType_(blobType), rank_(rank < 1 ? 1 : rank > MAX_DIMS ? MAX_DIMS : rank), m_(m), n_(n),
-      o_(o), propsId_(-1), numRecs_(0), writtenRecs_(0), matlabClass_("double"),
-      isArray_(false), dimCount_(2), dims_{0, 1, 1, 1}, elementCount_(1), elementSize_(0),
+    : HDF5HasAttributes(group),
+      dataValue_(unit.dataValue(binaryType)),
+      binaryType_(binaryType),
+      blobType_(blobType),
+      rank_(ClampedRank(rank)),
+      m_(m),
+      n_(n),
+      o_(o),
+      propsId_(-1),
+      numRecs_(0),
+      writtenRecs_(0),
+      matlabClass_("double"),
+      isArray_(false),
+      dimCount_(2),
+      dims_{0, 1, 1, 1},
+      elementCount_(1),
+      elementSize_(0),
       block_(nullptr) {
   chooseType(binaryType);
   const bool zeroSize = chooseShape();
@@ -63,10 +82,24 @@ HDF5Dataset::HDF5Dataset(HDF5Group* group, const Str& name, BinaryDataType binar
 
 HDF5Dataset::HDF5Dataset(HDF5Group* group, const Str& name, const char* text, size_t length,
                          const Unit& unit)
-    : HDF5HasAttributes(group), dataValue_(nullptr), binaryType_(STRVALUE), blobType_(NOT_BLOB),
-      rank_(1), m_(0), n_(0), o_(0), propsId_(-1), numRecs_(0), writtenRecs_(0),
-      matlabClass_("char"), isArray_(false), dimCount_(2), dims_{length, 1, 1, 1},
-      elementCount_(1), elementSize_(1), block_(nullptr) {
+    : HDF5HasAttributes(group),
+      dataValue_(nullptr),
+      binaryType_(STRVALUE),
+      blobType_(NOT_BLOB),
+      rank_(1),
+      m_(0),
+      n_(0),
+      o_(0),
+      propsId_(-1),
+      numRecs_(0),
+      writtenRecs_(0),
+      matlabClass_("char"),
+      isArray_(false),
+      dimCount_(2),
+      dims_{length, 1, 1, 1},
+      elementCount_(1),
+      elementSize_(1),
+      block_(nullptr) {
   const bool bytes = unit == Units::BYTE;
   if (bytes) matlabClass_ = "uint8";
   typeId_ = bytes ? H5T_NATIVE_UCHAR : H5T_STD_U16LE;
@@ -103,16 +136,37 @@ void HDF5Dataset::chooseType(BinaryDataType binaryType) {
     matlabClass_ = MatlabClassFromBlobType(blobType_);
   } else {
     switch (binaryType) {
-      case STRVALUE: typeId_ = H5T_STD_REF_OBJ; matlabClass_ = "cell"; break;
-      case UCHAR1: typeId_ = H5T_NATIVE_UCHAR; matlabClass_ = "uint8"; break;
-      case SHORT2: typeId_ = H5T_NATIVE_SHORT; matlabClass_ = "int16"; break;
-      case USHORT2: typeId_ = H5T_NATIVE_USHORT; matlabClass_ = "uint16"; break;
-      case INT4: typeId_ = H5T_NATIVE_INT; matlabClass_ = "int32"; break;
+      case STRVALUE:
+        typeId_ = H5T_STD_REF_OBJ;
+        matlabClass_ = "cell";
+        break;
+      case UCHAR1:
+        typeId_ = H5T_NATIVE_UCHAR;
+        matlabClass_ = "uint8";
+        break;
+      case SHORT2:
+        typeId_ = H5T_NATIVE_SHORT;
+        matlabClass_ = "int16";
+        break;
+      case USHORT2:
+        typeId_ = H5T_NATIVE_USHORT;
+        matlabClass_ = "uint16";
+        break;
+      case INT4:
+        typeId_ = H5T_NATIVE_INT;
+        matlabClass_ = "int32";
+        break;
       case FLOAT2:
       case FLOAT3:
       case FLOAT4:
-      case DOUBLE4: typeId_ = H5T_NATIVE_FLOAT; matlabClass_ = "single"; break;
-      default: typeId_ = H5T_NATIVE_DOUBLE; matlabClass_ = "double"; break;
+      case DOUBLE4:
+        typeId_ = H5T_NATIVE_FLOAT;
+        matlabClass_ = "single";
+        break;
+      default:
+        typeId_ = H5T_NATIVE_DOUBLE;
+        matlabClass_ = "double";
+        break;
     }
   }
   elementSize_ = H5Tget_size(typeId_);
@@ -258,41 +312,79 @@ bool HDF5Dataset::finalize() {
 
 const char* HDF5Dataset::MatlabClassFromBlobType(BlobType blobType) {
   switch (blobType) {
-    case BLOB_INT8: return "int8";
-    case BLOB_INT16LE: case BLOB_INT16BE: return "int16";
-    case BLOB_INT32LE: case BLOB_INT32BE: return "int32";
-    case BLOB_INT64LE: case BLOB_INT64BE: return "int64";
-    case BLOB_UINT8: return "uint8";
-    case BLOB_UINT16LE: case BLOB_UINT16BE: return "uint16";
-    case BLOB_UINT32LE: case BLOB_UINT32BE: return "uint32";
-    case BLOB_UINT64LE: case BLOB_UINT64BE: return "uint64";
-    case BLOB_FLOAT32LE: case BLOB_FLOAT32BE: return "single";
-    case BLOB_FLOAT64LE: case BLOB_FLOAT64BE: return "double";
-    default: return "char";
+    case BLOB_INT8:
+      return "int8";
+    case BLOB_INT16LE:
+    case BLOB_INT16BE:
+      return "int16";
+    case BLOB_INT32LE:
+    case BLOB_INT32BE:
+      return "int32";
+    case BLOB_INT64LE:
+    case BLOB_INT64BE:
+      return "int64";
+    case BLOB_UINT8:
+      return "uint8";
+    case BLOB_UINT16LE:
+    case BLOB_UINT16BE:
+      return "uint16";
+    case BLOB_UINT32LE:
+    case BLOB_UINT32BE:
+      return "uint32";
+    case BLOB_UINT64LE:
+    case BLOB_UINT64BE:
+      return "uint64";
+    case BLOB_FLOAT32LE:
+    case BLOB_FLOAT32BE:
+      return "single";
+    case BLOB_FLOAT64LE:
+    case BLOB_FLOAT64BE:
+      return "double";
+    default:
+      return "char";
   }
 }
 
 hid_t HDF5Dataset::TypeIdFromBlobType(BlobType blobType) {
   switch (blobType) {
-    case BLOB_INT8: return H5T_STD_I8LE;
-    case BLOB_INT16LE: return H5T_STD_I16LE;
-    case BLOB_INT16BE: return H5T_STD_I16BE;
-    case BLOB_INT32LE: return H5T_STD_I32LE;
-    case BLOB_INT32BE: return H5T_STD_I32BE;
-    case BLOB_INT64LE: return H5T_STD_I64LE;
-    case BLOB_INT64BE: return H5T_STD_I64BE;
-    case BLOB_UINT8: return H5T_STD_U8LE;
-    case BLOB_UINT16LE: return H5T_STD_U16LE;
-    case BLOB_UINT16BE: return H5T_STD_U16BE;
-    case BLOB_UINT32LE: return H5T_STD_U32LE;
-    case BLOB_UINT32BE: return H5T_STD_U32BE;
-    case BLOB_UINT64LE: return H5T_STD_U64LE;
-    case BLOB_UINT64BE: return H5T_STD_U64BE;
-    case BLOB_FLOAT32LE: return H5T_IEEE_F32LE;
-    case BLOB_FLOAT32BE: return H5T_IEEE_F32BE;
-    case BLOB_FLOAT64LE: return H5T_IEEE_F64LE;
-    case BLOB_FLOAT64BE: return H5T_IEEE_F64BE;
-    default: return H5T_STD_REF_OBJ;
+    case BLOB_INT8:
+      return H5T_STD_I8LE;
+    case BLOB_INT16LE:
+      return H5T_STD_I16LE;
+    case BLOB_INT16BE:
+      return H5T_STD_I16BE;
+    case BLOB_INT32LE:
+      return H5T_STD_I32LE;
+    case BLOB_INT32BE:
+      return H5T_STD_I32BE;
+    case BLOB_INT64LE:
+      return H5T_STD_I64LE;
+    case BLOB_INT64BE:
+      return H5T_STD_I64BE;
+    case BLOB_UINT8:
+      return H5T_STD_U8LE;
+    case BLOB_UINT16LE:
+      return H5T_STD_U16LE;
+    case BLOB_UINT16BE:
+      return H5T_STD_U16BE;
+    case BLOB_UINT32LE:
+      return H5T_STD_U32LE;
+    case BLOB_UINT32BE:
+      return H5T_STD_U32BE;
+    case BLOB_UINT64LE:
+      return H5T_STD_U64LE;
+    case BLOB_UINT64BE:
+      return H5T_STD_U64BE;
+    case BLOB_FLOAT32LE:
+      return H5T_IEEE_F32LE;
+    case BLOB_FLOAT32BE:
+      return H5T_IEEE_F32BE;
+    case BLOB_FLOAT64LE:
+      return H5T_IEEE_F64LE;
+    case BLOB_FLOAT64BE:
+      return H5T_IEEE_F64BE;
+    default:
+      return H5T_STD_REF_OBJ;
   }
 }
 

@@ -38,8 +38,7 @@ public:
               unsigned short o);
   // A text dataset: a (length, 1) column of `length` characters of `text`, 8-bit for the byte
   // unit, else 16-bit characters each widened from one byte.
-  HDF5Dataset(HDF5Group* group, const Str& name, const char* text, size_t length,
-              const Unit& unit);
+  HDF5Dataset(HDF5Group* group, const Str& name, const char* text, size_t length, const Unit& unit);
   ~HDF5Dataset() override;
 
   // The value holder that writeDataValue takes the next row from; null for a text dataset.
@@ -78,22 +77,22 @@ private:
   // Writes the pending rows; reports a failed write.
   bool writeBlock();
 
-  DataValue* dataValue_;     // owned: the next row's value; null for a text dataset
+  DataValue* dataValue_;  // owned: the next row's value; null for a text dataset
   BinaryDataType binaryType_;
-  BlobType blobType_;        // element type of array rows
-  int rank_;                 // 1 for scalars, 2 to 4 for arrays
-  unsigned short m_;         // sizes of the extra dimensions
+  BlobType blobType_;  // element type of array rows
+  int rank_;           // 1 for scalars, 2 to 4 for arrays
+  unsigned short m_;   // sizes of the extra dimensions
   unsigned short n_;
   unsigned short o_;
-  hid_t propsId_;            // creation property list
-  size_t numRecs_;           // rows appended
-  size_t writtenRecs_;       // rows handed to the library
-  const char* matlabClass_;  // "MATLAB_class" in Matlab mode
-  bool isArray_;             // rows of blob elements
-  int dimCount_;             // dimensions of the dataspace
-  hsize_t dims_[MAX_DIMS];   // sizes; dims_[0] is the row count of the last block written
-  size_t elementCount_;      // elements per row
-  size_t elementSize_;       // bytes per element in memory
+  hid_t propsId_;                    // creation property list
+  size_t numRecs_;                   // rows appended
+  size_t writtenRecs_;               // rows handed to the library
+  const char* matlabClass_;          // "MATLAB_class" in Matlab mode
+  bool isArray_;                     // rows of blob elements
+  int dimCount_;                     // dimensions of the dataspace
+  hsize_t dims_[MAX_DIMS];           // sizes; dims_[0] is the row count of the last block written
+  size_t elementCount_;              // elements per row
+  size_t elementSize_;               // bytes per element in memory
   std::vector<unsigned char> fill_;  // the bytes an array row starts as (NaN or zero elements)
-  HDF5RowBlock* block_;      // owned: rows not yet written; null for a text dataset
+  HDF5RowBlock* block_;              // owned: rows not yet written; null for a text dataset
 };

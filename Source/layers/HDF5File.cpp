@@ -30,7 +30,7 @@ void ClearFile(const Str& path) {
   if (std::remove(path.cStr()) != 0 && errno != ENOENT) {
     const int error = errno;
     HDF5Print("Error clearing file %s due to error %d: %s.\n", path.cStr(), error,
-                std::strerror(error));
+              std::strerror(error));
   }
 }
 
@@ -51,14 +51,19 @@ void RemoveTemporaryFile(const Str& path) {
   }
   const int error = errno;
   HDF5Print("Error clearing temporary file %s due to error %d: %s.\n", path.cStr(), error,
-              std::strerror(error));
+            std::strerror(error));
 }
 
 }  // namespace
 
 HDF5File::HDF5File(const Str& path, bool matlab)
-    : matlab_(matlab), filename_(path), tempFilename_(path), created_(false), createError_(0),
-      keptTemporary_(false), refs_(nullptr) {
+    : matlab_(matlab),
+      filename_(path),
+      tempFilename_(path),
+      created_(false),
+      createError_(0),
+      keptTemporary_(false),
+      refs_(nullptr) {
   if (matlab_) tempFilename_ += TEMPORARY_SUFFIX;
   ClearFile(filename_);
   if (matlab_) ClearFile(tempFilename_);
@@ -79,8 +84,7 @@ void HDF5File::create() {
   H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
   KeepFreedMemory();
   if (!LibraryHasInterface()) {
-    HDF5Print("The HDF5 library lacks the 1.8 interface: %s not written.\n",
-                filename_.cStr());
+    HDF5Print("The HDF5 library lacks the 1.8 interface: %s not written.\n", filename_.cStr());
     createError_ = ENOSYS;
     return;
   }
@@ -119,15 +123,15 @@ bool HDF5File::finalize() {
 
 bool HDF5File::produceMatlabFile() {
   int error = 0;
-  switch (HDF5MatlabHeader::Write(filename_.cStr(), tempFilename_.cStr(), std::time(nullptr),
-                                  error)) {
+  switch (
+      HDF5MatlabHeader::Write(filename_.cStr(), tempFilename_.cStr(), std::time(nullptr), error)) {
     case HDF5MatlabHeader::OPEN_FAILED:
-      HDF5Print("Error creating Matlab header in file %s due to error %d: %s.\n",
-                  filename_.cStr(), error, std::strerror(error));
+      HDF5Print("Error creating Matlab header in file %s due to error %d: %s.\n", filename_.cStr(),
+                error, std::strerror(error));
       return false;
     case HDF5MatlabHeader::WRITE_FAILED:
       HDF5Print("Error writing Matlab file %s due to error %d: %s.\n", filename_.cStr(), error,
-                  std::strerror(error));
+                std::strerror(error));
       return false;
     case HDF5MatlabHeader::WRITTEN:
       break;

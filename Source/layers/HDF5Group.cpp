@@ -3,14 +3,24 @@
 #include "layers/HDF5Dataset.h"
 
 HDF5Group::HDF5Group()
-    : HDF5HasAttributes(nullptr), groupMap_(false), datasetMap_(false), fields_(true, 32, 16384),
-      useMetadata_(false), wroteFields_(false), closedDatasets_(0) {}
+    : HDF5HasAttributes(nullptr),
+      groupMap_(false),
+      datasetMap_(false),
+      fields_(true, 32, 16384),
+      useMetadata_(false),
+      wroteFields_(false),
+      closedDatasets_(0) {}
 
 HDF5Group::HDF5Group(HDF5Group* parent, const Str& name, bool useMetadata)
-    : HDF5HasAttributes(parent), groupMap_(false), datasetMap_(false), fields_(true, 32, 16384),
-      useMetadata_(useMetadata), wroteFields_(false), closedDatasets_(0) {
-  id_ = H5Gcreate2(parent != nullptr ? parent->getId() : -1, name.cStr(), H5P_DEFAULT,
-                   H5P_DEFAULT, H5P_DEFAULT);
+    : HDF5HasAttributes(parent),
+      groupMap_(false),
+      datasetMap_(false),
+      fields_(true, 32, 16384),
+      useMetadata_(useMetadata),
+      wroteFields_(false),
+      closedDatasets_(0) {
+  id_ = H5Gcreate2(parent != nullptr ? parent->getId() : -1, name.cStr(), H5P_DEFAULT, H5P_DEFAULT,
+                   H5P_DEFAULT);
   if (useMetadata_ && isMatlab()) addAttribute("MATLAB_class", Str("struct"));
 }
 

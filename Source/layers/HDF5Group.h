@@ -36,8 +36,7 @@ public:
                           bool compress, BlobType blobType, int rank, unsigned short m = 0,
                           unsigned short n = 0, unsigned short o = 0);
   // The dataset `name`, created and filled with `length` characters of `text` when there is none.
-  HDF5Dataset* addScalarDataset(const Str& name, const char* text, size_t length,
-                                const Unit& unit);
+  HDF5Dataset* addScalarDataset(const Str& name, const char* text, size_t length, const Unit& unit);
   // Creates the text dataset `name` as addScalarDataset does, writes its attributes, sets
   // `reference` to it and closes it at once, keeping nothing but the count: for the many texts
   // that rows refer to. False when it could not be created.

@@ -35,7 +35,7 @@ protected:
   // Takes `attribute`, owned from now on.
   void addAttribute(HDF5Attribute* attribute);
 
-  HDF5Group* parent_;                        // not owned; null for the root
-  FlexArray<HDF5Attribute*> attributes_;     // owned, in the order added
-  unsigned writtenAttributes_;               // how many of them writeHeader has written
+  HDF5Group* parent_;                     // not owned; null for the root
+  FlexArray<HDF5Attribute*> attributes_;  // owned, in the order added
+  unsigned writtenAttributes_;            // how many of them writeHeader has written
 };

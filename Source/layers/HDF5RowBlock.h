@@ -5,10 +5,10 @@
 // block fills its chunks completely.
 #pragma once
 
+#include <hdf5.h>
+
 #include <cstddef>
 #include <vector>
-
-#include <hdf5.h>
 
 class HDF5RowBlock {
 public:

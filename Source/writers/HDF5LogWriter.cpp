@@ -33,10 +33,14 @@ int ExtraDimensions(const ElementURI& identifier) {
 HDF5LogWriter::HDF5LogWriter(const Str& filename, bool matlab, int varCount, char** varList,
                              char** unitList, int attCount, char** attList)
     : FilterLogWriter(nullptr, varCount, varList, unitList, false, attCount, attList),
-      filename_(filename), hdf5File_(new HDF5File(filename, matlab)),
-      hdf5LogWriterInitialized_(false), finalized_(false), indexCount_(varCount_ + attCount_),
+      filename_(filename),
+      hdf5File_(new HDF5File(filename, matlab)),
+      hdf5LogWriterInitialized_(false),
+      finalized_(false),
+      indexCount_(varCount_ + attCount_),
       vars_(new HDF5Dataset*[indexCount_ > 0 ? indexCount_ : 1]()),
-      timeVars_(new HDF5Dataset*[indexCount_ > 0 ? indexCount_ : 1]()), failed_(false) {
+      timeVars_(new HDF5Dataset*[indexCount_ > 0 ? indexCount_ : 1]()),
+      failed_(false) {
   if (!hdf5File_->isCreated()) {
     Str message("Could not create output file ");
     message << hdf5File_->getTempFilename() << ": " << std::strerror(hdf5File_->getCreateError());
@@ -143,8 +147,7 @@ bool HDF5LogWriter::addVar(int index, const ElementURI& identifier, BinaryDataTy
   if (value == nullptr) return false;
   value->addAttribute("units", abbreviation);
   if (matlab) {
-    group->addScalarDataset(Str("units"), abbreviation.data(), abbreviation.length(),
-                            Units::NONE);
+    group->addScalarDataset(Str("units"), abbreviation.data(), abbreviation.length(), Units::NONE);
   }
   const Unit& timeUnit = matlab ? Units::MATLAB_TIME : Units::EPOCH_SECOND;
   HDF5Dataset* time = group->addDataset(Str("time"), DOUBLE8, timeUnit, compress, NOT_BLOB, 1);

@@ -16,10 +16,10 @@
 // since it holds the only copy of the data, and the message says where it is.
 #pragma once
 
-#include "writers/FilterLogWriter.h"
-#include "writers/HasFilename.h"
 #include "units/BinaryDataType.h"
 #include "utils/Str.h"
+#include "writers/FilterLogWriter.h"
+#include "writers/HasFilename.h"
 
 class DataEntry;
 class ElementURI;
@@ -68,8 +68,8 @@ private:
   bool defineFromDirectory(int index);
   // The groups of `identifier`, then its "value", "units" (Matlab mode) and "time" datasets;
   // false, defining nothing, when the last group already holds a "value".
-  bool addVar(int index, const ElementURI& identifier, BinaryDataType binaryType,
-              const Unit& unit, bool compress);
+  bool addVar(int index, const ElementURI& identifier, BinaryDataType binaryType, const Unit& unit,
+              bool compress);
   // The innermost group of the name's components ("A.B.c", ":" and "/" count as "."), each
   // created with metadata; null when there is none.
   HDF5Group* addGroups(const Str& name);

@@ -1,5 +1,3 @@
-#include "layers/HDF5Dataset.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 
 #include "data/DataValue.h"
 #include "data/StrValue.h"
+#include "layers/HDF5Dataset.h"
 #include "layers/HDF5File.h"
 #include "support/HDF5FileReader.h"
 #include "support/StdoutCapture.h"
@@ -117,15 +116,15 @@ TEST_F(HDF5DatasetTest, ArrayTypesAndMatlabClassesByBlobType) {
     const char* matlabClass;
   };
   const Case cases[] = {
-      {BLOB_INT8, "I8LE", "int8"},          {BLOB_INT16LE, "I16LE", "int16"},
-      {BLOB_INT16BE, "I16BE", "int16"},     {BLOB_INT32LE, "I32LE", "int32"},
-      {BLOB_INT32BE, "I32BE", "int32"},     {BLOB_INT64LE, "I64LE", "int64"},
-      {BLOB_INT64BE, "I64BE", "int64"},     {BLOB_UINT8, "U8LE", "uint8"},
-      {BLOB_UINT16LE, "U16LE", "uint16"},   {BLOB_UINT16BE, "U16BE", "uint16"},
-      {BLOB_UINT32LE, "U32LE", "uint32"},   {BLOB_UINT32BE, "U32BE", "uint32"},
-      {BLOB_UINT64LE, "U64LE", "uint64"},   {BLOB_UINT64BE, "U64BE", "uint64"},
-      {BLOB_FLOAT32LE, "F32LE", "single"},  {BLOB_FLOAT32BE, "F32BE", "single"},
-      {BLOB_FLOAT64LE, "F64LE", "double"},  {BLOB_FLOAT64BE, "F64BE", "double"},
+      {BLOB_INT8, "I8LE", "int8"},         {BLOB_INT16LE, "I16LE", "int16"},
+      {BLOB_INT16BE, "I16BE", "int16"},    {BLOB_INT32LE, "I32LE", "int32"},
+      {BLOB_INT32BE, "I32BE", "int32"},    {BLOB_INT64LE, "I64LE", "int64"},
+      {BLOB_INT64BE, "I64BE", "int64"},    {BLOB_UINT8, "U8LE", "uint8"},
+      {BLOB_UINT16LE, "U16LE", "uint16"},  {BLOB_UINT16BE, "U16BE", "uint16"},
+      {BLOB_UINT32LE, "U32LE", "uint32"},  {BLOB_UINT32BE, "U32BE", "uint32"},
+      {BLOB_UINT64LE, "U64LE", "uint64"},  {BLOB_UINT64BE, "U64BE", "uint64"},
+      {BLOB_FLOAT32LE, "F32LE", "single"}, {BLOB_FLOAT32BE, "F32BE", "single"},
+      {BLOB_FLOAT64LE, "F64LE", "double"}, {BLOB_FLOAT64BE, "F64BE", "double"},
   };
   HDF5Group* group = open(true);
   for (const Case& c : cases) {
@@ -168,8 +167,7 @@ TEST_F(HDF5DatasetTest, ShortArraysAreFilledWithNaNAndLongOnesCut) {
   EXPECT_EQ(std::memcmp(floats.data() + 12, nan32, 4), 0);
 
   const std::vector<unsigned char> doubles = file.raw("/g/big");
-  const unsigned char expected[16] = {0x3F, 0xF0, 0, 0, 0, 0, 0, 0,
-                                      0xFF, 0xF8, 0, 0, 0, 0, 0, 0};
+  const unsigned char expected[16] = {0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 0xFF, 0xF8, 0, 0, 0, 0, 0, 0};
   ASSERT_EQ(doubles.size(), 16u);
   EXPECT_EQ(std::memcmp(doubles.data(), expected, 16), 0);
   const std::vector<double> values = file.doubles("/g/big");
@@ -202,8 +200,8 @@ TEST_F(HDF5DatasetTest, ChunksHoldAbout1024ElementsWhenCompressed) {
   };
   HDF5Group* group = open();
   for (const Case& c : cases) {
-    group->addDataset(Str(c.name), STRVALUE, Units::COUNT, c.compress, BLOB_UINT8, c.rank, c.m,
-                      c.n, c.o);
+    group->addDataset(Str(c.name), STRVALUE, Units::COUNT, c.compress, BLOB_UINT8, c.rank, c.m, c.n,
+                      c.o);
   }
   HDF5FileReader& file = reopen();
   for (const Case& c : cases) {
@@ -233,8 +231,7 @@ TEST_F(HDF5DatasetTest, ArrayDimensionOfSizeZeroIsStoredWithSizeOne) {
 TEST_F(HDF5DatasetTest, NumberInAnArrayDatasetFillsItsFirstElement) {
   // A scalar encoding declared with array dimensions: the row takes the number in its first
   // element rather than reading past it.
-  HDF5Dataset* dataset =
-      open()->addDataset(Str("odd"), FLOAT4, Units::METER, true, NOT_BLOB, 2, 3);
+  HDF5Dataset* dataset = open()->addDataset(Str("odd"), FLOAT4, Units::METER, true, NOT_BLOB, 2, 3);
   WriteNumber(dataset, 4.0);
   HDF5FileReader& file = reopen();
   const std::vector<double> values = file.doubles("/g/odd");
@@ -326,8 +323,8 @@ TEST_F(HDF5DatasetTest, TextRowsReferToNewDatasetsInRefs) {
 
 TEST(HDF5DatasetNames, ReferenceNamesCountInBase62LeastSignificantDigitFirst) {
   const std::pair<size_t, const char*> cases[] = {
-      {0, "a"}, {1, "b"}, {25, "z"}, {26, "A"}, {52, "0"}, {61, "9"},
-      {62, "ab"}, {63, "bb"}, {3843, "99"}, {3844, "aab"},
+      {0, "a"},  {1, "b"},   {25, "z"},  {26, "A"},    {52, "0"},
+      {61, "9"}, {62, "ab"}, {63, "bb"}, {3843, "99"}, {3844, "aab"},
   };
   for (const auto& c : cases) EXPECT_EQ(HDF5Dataset::ReferenceName(c.first), c.second) << c.first;
 }

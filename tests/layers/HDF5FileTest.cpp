@@ -1,5 +1,3 @@
-#include "layers/HDF5File.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,6 +8,7 @@
 
 #include "data/DataValue.h"
 #include "layers/HDF5Dataset.h"
+#include "layers/HDF5File.h"
 #include "layers/HDF5Group.h"
 #include "support/HDF5FileReader.h"
 #include "support/StdoutCapture.h"
@@ -18,8 +17,8 @@
 
 using testing_support::FileExists;
 using testing_support::HDF5FileReader;
-using testing_support::StdoutCapture;
 using testing_support::ReadFile;
+using testing_support::StdoutCapture;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
@@ -214,7 +213,7 @@ TEST_F(HDF5FileTest, TemporaryFileIsKeptWhenTheMatlabFileCannotBeMade) {
   EXPECT_FALSE(finalized);
   EXPECT_TRUE(file.keptTemporaryFile());
   EXPECT_EQ(message, "Error creating Matlab header in file " + final +
-                                  " due to error 21: Is a directory.\n");
+                         " due to error 21: Is a directory.\n");
   HDF5FileReader reader(final + ".tmp");
   EXPECT_EQ(reader.doubles("/Comp/temp/value"), std::vector<double>{2.0});
 }

@@ -1,10 +1,9 @@
-#include "layers/HDF5MatlabHeader.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
 
+#include "layers/HDF5MatlabHeader.h"
 #include "support/TempDir.h"
 
 using testing_support::FileExists;
@@ -47,9 +46,9 @@ TEST(HDF5MatlabHeader, WritesTheHeaderAndEveryByteOfTheSource) {
     for (size_t i = 0; i < size; ++i) data.push_back(static_cast<char>(i * 7 + 3));
     ASSERT_TRUE(WriteFile(dir.file("source"), data));
     int error = 0;
-    EXPECT_EQ(HDF5MatlabHeader::Write(dir.file("target").c_str(), dir.file("source").c_str(), 0,
-                                      error),
-              HDF5MatlabHeader::WRITTEN);
+    EXPECT_EQ(
+        HDF5MatlabHeader::Write(dir.file("target").c_str(), dir.file("source").c_str(), 0, error),
+        HDF5MatlabHeader::WRITTEN);
     EXPECT_EQ(ReadFile(dir.file("target")), Header(0) + data) << size;
   }
 }
@@ -57,17 +56,17 @@ TEST(HDF5MatlabHeader, WritesTheHeaderAndEveryByteOfTheSource) {
 TEST(HDF5MatlabHeader, ReportsFilesThatCannotBeOpened) {
   TempDir dir;
   int error = 0;
-  EXPECT_EQ(HDF5MatlabHeader::Write(dir.file("target").c_str(), dir.file("missing").c_str(), 0,
-                                    error),
-            HDF5MatlabHeader::OPEN_FAILED);
+  EXPECT_EQ(
+      HDF5MatlabHeader::Write(dir.file("target").c_str(), dir.file("missing").c_str(), 0, error),
+      HDF5MatlabHeader::OPEN_FAILED);
   EXPECT_EQ(error, ENOENT);
   EXPECT_FALSE(FileExists(dir.file("target")));
 
   ASSERT_TRUE(WriteFile(dir.file("source"), "data"));
   error = 0;
-  EXPECT_EQ(HDF5MatlabHeader::Write(dir.file("no/target").c_str(), dir.file("source").c_str(), 0,
-                                    error),
-            HDF5MatlabHeader::OPEN_FAILED);
+  EXPECT_EQ(
+      HDF5MatlabHeader::Write(dir.file("no/target").c_str(), dir.file("source").c_str(), 0, error),
+      HDF5MatlabHeader::OPEN_FAILED);
   EXPECT_EQ(error, ENOENT);
 }
 

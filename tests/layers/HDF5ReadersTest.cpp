@@ -18,9 +18,9 @@
 #include "support/TempDir.h"
 #include "units/Units.h"
 
-using testing_support::StdoutCapture;
-using testing_support::HDF5Tools;
 using testing_support::CommandResult;
+using testing_support::HDF5Tools;
+using testing_support::StdoutCapture;
 using testing_support::TempDir;
 
 namespace {
@@ -52,11 +52,26 @@ const std::vector<Variable>& Variables() {
       {"v_uint16", USHORT2, NOT_BLOB, 0, {"60000"}, "mxUINT16_CLASS", "1x1"},
       {"v_int32", INT4, NOT_BLOB, 0, {"-70000"}, "mxINT32_CLASS", "1x1"},
       {"a_int8", STRVALUE, BLOB_INT8, 2, {Bytes({0xFF, 0x02})}, "mxINT8_CLASS", "2x1"},
-      {"a_uint32be", STRVALUE, BLOB_UINT32BE, 2, {Bytes({0, 0, 1, 0, 0, 0, 0, 5})},
-       "mxUINT32_CLASS", "2x1"},
-      {"a_int64", STRVALUE, BLOB_INT64LE, 1,
-       {Bytes({0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})}, "mxINT64_CLASS", "1x1"},
-      {"a_uint64", STRVALUE, BLOB_UINT64LE, 1, {Bytes({9, 0, 0, 0, 0, 0, 0, 0})}, "mxUINT64_CLASS",
+      {"a_uint32be",
+       STRVALUE,
+       BLOB_UINT32BE,
+       2,
+       {Bytes({0, 0, 1, 0, 0, 0, 0, 5})},
+       "mxUINT32_CLASS",
+       "2x1"},
+      {"a_int64",
+       STRVALUE,
+       BLOB_INT64LE,
+       1,
+       {Bytes({0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
+       "mxINT64_CLASS",
+       "1x1"},
+      {"a_uint64",
+       STRVALUE,
+       BLOB_UINT64LE,
+       1,
+       {Bytes({9, 0, 0, 0, 0, 0, 0, 0})},
+       "mxUINT64_CLASS",
        "1x1"},
       {"v_cell", STRVALUE, NOT_BLOB, 0, {"alpha", "beta"}, "mxCELL_CLASS", "1x2"},
   };
@@ -262,11 +277,12 @@ TEST_F(HDF5ReadersTest, OctaveLoadsTheMatlabFile) {
   // floating-point numbers as doubles.
   const CommandResult octave = HDF5Tools::Octave(
       dir_.path(),
-      "load('" + mat() + "'); "
-      "printf('%s %s %s %s %s\\n', class(v_int16), class(v_uint8), class(a_int8), "
-      "class(v_int32), class(s)); "
-      "printf('%g ', v_int16, v_double, a_uint32be, s.value, s.time); printf('\\n'); "
-      "printf('%s ', fieldnames(s){:}); printf('\\n');");
+      "load('" + mat() +
+          "'); "
+          "printf('%s %s %s %s %s\\n', class(v_int16), class(v_uint8), class(a_int8), "
+          "class(v_int32), class(s)); "
+          "printf('%g ', v_int16, v_double, a_uint32be, s.value, s.time); printf('\\n'); "
+          "printf('%s ', fieldnames(s){:}); printf('\\n');");
   ASSERT_EQ(octave.status, 0) << octave.output;
   // Its warnings (it cannot read object references) come first.
   EXPECT_NE(octave.output.find("int16 uint8 int8 int32 struct\n"

@@ -127,10 +127,14 @@ std::string HDF5FileReader::typeName(const std::string& path) const {
   switch (H5Tget_class(type)) {
     case H5T_INTEGER:
       return (H5Tget_sign(type) == H5T_SGN_NONE ? "U" : "I") + std::to_string(bits) + order;
-    case H5T_FLOAT: return "F" + std::to_string(bits) + order;
-    case H5T_REFERENCE: return "REF";
-    case H5T_STRING: return "S" + std::to_string(bits / 8);
-    default: return "class " + std::to_string(H5Tget_class(type));
+    case H5T_FLOAT:
+      return "F" + std::to_string(bits) + order;
+    case H5T_REFERENCE:
+      return "REF";
+    case H5T_STRING:
+      return "S" + std::to_string(bits / 8);
+    default:
+      return "class " + std::to_string(H5Tget_class(type));
   }
 }
 
@@ -222,8 +226,9 @@ std::string HDF5FileReader::textAttributeType(const std::string& path,
   Handle type(H5Aget_type(attribute), H5Tclose);
   if (H5Tget_class(type) != H5T_STRING) return "class " + std::to_string(H5Tget_class(type));
   const H5T_str_t pad = H5Tget_strpad(type);
-  const char* padding = pad == H5T_STR_NULLTERM ? "NULLTERM" : pad == H5T_STR_NULLPAD ? "NULLPAD"
-                                                                                     : "SPACEPAD";
+  const char* padding = pad == H5T_STR_NULLTERM  ? "NULLTERM"
+                        : pad == H5T_STR_NULLPAD ? "NULLPAD"
+                                                 : "SPACEPAD";
   Handle space(H5Aget_space(attribute), H5Sclose);
   const char* scalar = H5Sget_simple_extent_type(space) == H5S_SCALAR ? " scalar" : " not scalar";
   return "S" + std::to_string(H5Tget_size(type)) + " " + padding + scalar;

@@ -4,7 +4,6 @@
 // the Matlab file, in days; the external readers (h5dump, matdump, h5py, Octave where installed)
 // read the files the program made.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cmath>
@@ -44,10 +43,10 @@
 
 namespace {
 
+using testing_support::CommandResult;
 using testing_support::Entries;
 using testing_support::HDF5FileReader;
 using testing_support::HDF5Tools;
-using testing_support::CommandResult;
 using testing_support::ProgramResult;
 using testing_support::RunProgram;
 using testing_support::TempDir;
@@ -72,7 +71,7 @@ struct Series {
   size_t rows = 0;
   double firstTime = 0;
   double lastTime = 0;
-  double lastValue = NAN;  // in the access record's unit
+  double lastValue = NAN;                         // in the access record's unit
   std::vector<std::pair<double, double>> points;  // time and value of every entry
 };
 
@@ -144,9 +143,8 @@ protected:
     capture_.addParent();
     engine.addAssociation(&capture_, nullptr);
     {
-      BinaryLogReader* decoder = new BinaryLogReader(logger, Timestamp::NOT_SET_TIME,
-                                                     Timestamp::NOT_SET_TIME, noName_, &engine,
-                                                     nullptr);
+      BinaryLogReader* decoder = new BinaryLogReader(
+          logger, Timestamp::NOT_SET_TIME, Timestamp::NOT_SET_TIME, noName_, &engine, nullptr);
       decoder->setTimeAdjust(Timespan::ZERO_TIMESPAN);
       FileLogReader reader(Str(input_.c_str()), decoder);
       reader.readToEnd();
@@ -154,7 +152,7 @@ protected:
     engine.cleanupAll();
     capture_.removeParent();
     ResetState();
-    ASSERT_GT(capture_.series.size(), 20u) ;
+    ASSERT_GT(capture_.series.size(), 20u);
   }
 
   // The paths of the groups holding a "value" dataset below `path`.
@@ -181,8 +179,8 @@ protected:
       EXPECT_FALSE(shape.empty());
       EXPECT_EQ(times.size(), expected.rows);
       if (shape.empty() || shape[0] != expected.rows || times.size() != expected.rows) {
-        ADD_FAILURE() << "rows " << (shape.empty() ? 0 : shape[0]) << " and times "
-                      << times.size() << ", decoded " << expected.rows;
+        ADD_FAILURE() << "rows " << (shape.empty() ? 0 : shape[0]) << " and times " << times.size()
+                      << ", decoded " << expected.rows;
         continue;
       }
       if (expected.rows == 0) continue;
@@ -221,10 +219,10 @@ TEST_F(HDF5MissionTest, HDF5FileHoldsEveryVariablesSeries) {
   const ProgramResult result = Convert({"-H", "-O"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(WithoutMessageTimes(result.out),
-            "[Slate](DEBUG): Got version 8 from " + input_ +
-                "\n[krovnal](INFO): Reading data from " + input_ +
-                "\n[krovnal](DEBUG): Got version 8 from " + input_ + "\nKrovnal done.\n");
+  EXPECT_EQ(WithoutMessageTimes(result.out), "[Slate](DEBUG): Got version 8 from " + input_ +
+                                                 "\n[krovnal](INFO): Reading data from " + input_ +
+                                                 "\n[krovnal](DEBUG): Got version 8 from " +
+                                                 input_ + "\nKrovnal done.\n");
   EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{"slate", "slate.h5"}));
   const size_t variables = CheckVariables(input_ + ".h5", false);
   EXPECT_GT(variables, 30u);
@@ -243,8 +241,8 @@ TEST_F(HDF5MissionTest, HDF5FileHoldsEveryVariablesSeries) {
 
   const std::string h5dump = HDF5Tools::Find("h5dump");
   if (h5dump.empty()) GTEST_SKIP() << "h5dump not found: install the Debian package hdf5-tools";
-  const CommandResult dump = HDF5Tools::Run(dir_.path(), h5dump, {"-d", "/CTD/sampleCount/value",
-                                                                  input_ + ".h5"});
+  const CommandResult dump =
+      HDF5Tools::Run(dir_.path(), h5dump, {"-d", "/CTD/sampleCount/value", input_ + ".h5"});
   ASSERT_EQ(dump.status, 0) << dump.output;
   EXPECT_NE(dump.output.find("DATATYPE  H5T_STD_I32LE"), std::string::npos) << dump.output;
   const CommandResult whole = HDF5Tools::Run(dir_.path(), h5dump, {input_ + ".h5"});
@@ -392,9 +390,10 @@ print(count, 'values', 'differ:', ' '.join(wrong) if wrong else 'none')
     GTEST_SKIP() << "octave-cli not found (optional): install the Debian package octave";
   }
   const CommandResult octave = HDF5Tools::Octave(
-      dir_.path(), "load('" + mat + "'); printf('%s %s %s %d\\n', class(CTD), "
-                   "class(CTD.sampleCount.value), class(Survey.legIndex.value), "
-                   "numel(CTD.sampleCount.time) == numel(CTD.sampleCount.value));");
+      dir_.path(), "load('" + mat +
+                       "'); printf('%s %s %s %d\\n', class(CTD), "
+                       "class(CTD.sampleCount.value), class(Survey.legIndex.value), "
+                       "numel(CTD.sampleCount.time) == numel(CTD.sampleCount.value));");
   ASSERT_EQ(octave.status, 0) << octave.output;
   EXPECT_NE(octave.output.find("struct int32 uint16 1\n"), std::string::npos) << octave.output;
 }

@@ -1,5 +1,3 @@
-#include "writers/HDF5LogWriter.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -18,13 +16,14 @@
 #include "support/StdoutCapture.h"
 #include "support/TempDir.h"
 #include "units/Units.h"
+#include "writers/HDF5LogWriter.h"
 
 using testing_support::DirectoryLog;
 using testing_support::DrainSyslogMessages;
 using testing_support::FileExists;
 using testing_support::HDF5FileReader;
-using testing_support::StdoutCapture;
 using testing_support::Message;
+using testing_support::StdoutCapture;
 using testing_support::TempDir;
 
 namespace {
@@ -33,12 +32,12 @@ using Names = std::vector<std::string>;
 using Shape = std::vector<hsize_t>;
 
 // Access codes of the directory below.
-constexpr unsigned short TEMP = 1;     // Comp writes Comp.temp, FLOAT4 in meters
-constexpr unsigned short STATUS = 2;   // Comp writes Comp.status, a text
-constexpr unsigned short FRAME = 3;    // Sensor writes Sensor.frame, 8 BLOB_INT16LE
-constexpr unsigned short GAIN = 4;     // Comp reads its configuration Config/Comp.gain
-constexpr unsigned short DEPTH = 5;    // Sensor writes Sensor.depth, a source of depth
-constexpr unsigned short MATRIX = 6;   // Comp writes Comp.matrix, 3 x 3 BLOB_FLOAT64LE
+constexpr unsigned short TEMP = 1;       // Comp writes Comp.temp, FLOAT4 in meters
+constexpr unsigned short STATUS = 2;     // Comp writes Comp.status, a text
+constexpr unsigned short FRAME = 3;      // Sensor writes Sensor.frame, 8 BLOB_INT16LE
+constexpr unsigned short GAIN = 4;       // Comp reads its configuration Config/Comp.gain
+constexpr unsigned short DEPTH = 5;      // Sensor writes Sensor.depth, a source of depth
+constexpr unsigned short MATRIX = 6;     // Comp writes Comp.matrix, 3 x 3 BLOB_FLOAT64LE
 constexpr unsigned short NAV_DEPTH = 7;  // Nav writes Nav.depth, another source of depth
 
 const char SECONDS[] = "second since 1970/01/01T00:00:00Z";
@@ -105,9 +104,9 @@ protected:
                                    double seconds) {
     DataAccess* record = Slate::GetDataAccess(access);
     const ElementURI* uri = Slate::GetElementURI(record->getElementCode());
-    return std::make_unique<DataEntry>(
-        record, new BlobValue(elements.data(), elements.size(), *uri), Timestamp(seconds), true,
-        true);
+    return std::make_unique<DataEntry>(record,
+                                       new BlobValue(elements.data(), elements.size(), *uri),
+                                       Timestamp(seconds), true, true);
   }
 
   // Writes the footer; what it printed.
@@ -169,8 +168,7 @@ TEST_F(HDF5LogWriterTest, MatlabFileHasStructsClassesUnitsAndDayNumbers) {
   ASSERT_TRUE(file.isOpen());
   EXPECT_EQ(file.textAttribute("/Comp", "MATLAB_class"), "struct");
   EXPECT_EQ(file.textAttribute("/Comp/temp", "MATLAB_class"), "struct");
-  EXPECT_EQ(file.namesAttribute("/Comp/temp", "MATLAB_fields"),
-            (Names{"value", "units", "time"}));
+  EXPECT_EQ(file.namesAttribute("/Comp/temp", "MATLAB_fields"), (Names{"value", "units", "time"}));
   EXPECT_EQ(file.textAttribute("/Comp/temp/value", "MATLAB_class"), "single");
   EXPECT_EQ(file.textAttribute("/Comp/temp/value", "units"), "m");
   EXPECT_EQ(file.text("/Comp/temp/units"), "m");
@@ -244,8 +242,8 @@ TEST_F(HDF5LogWriterTest, AttributeElementsAreUncompressedColumnsCompressed) {
 TEST_F(HDF5LogWriterTest, RequestedUnitConvertsTheValuesAndNamesTheUnit) {
   NameList vars{"Comp.temp"};
   NameList units{"centimeter"};
-  HDF5LogWriter writer(Str(path("out.h5").c_str()), false, vars.count(), vars.get(), units.get(),
-                       0, nullptr);
+  HDF5LogWriter writer(Str(path("out.h5").c_str()), false, vars.count(), vars.get(), units.get(), 0,
+                       nullptr);
   writer.write(number(TEMP, 1.25, 1.0).get(), nullptr);
   Footer(writer);
   HDF5FileReader file(path("out.h5"));
@@ -274,8 +272,8 @@ TEST_F(HDF5LogWriterTest, NamesOutsideTheDirectory) {
   // With a unit, a variable is made under the name as given; without, nothing.
   NameList vars{"Nowhere.x", "Missing.y", "Comp.unwritten", "Comp.temp", "Comp.temp"};
   NameList units{"meter", nullptr, nullptr, nullptr, nullptr};
-  HDF5LogWriter writer(Str(path("out.h5").c_str()), false, vars.count(), vars.get(), units.get(),
-                       0, nullptr);
+  HDF5LogWriter writer(Str(path("out.h5").c_str()), false, vars.count(), vars.get(), units.get(), 0,
+                       nullptr);
   writer.write(number(TEMP, 1.0, 1.0).get(), nullptr);
   EXPECT_EQ(Footer(writer), "");
   HDF5FileReader file(path("out.h5"));
@@ -291,8 +289,8 @@ TEST_F(HDF5LogWriterTest, NamesOutsideTheDirectory) {
 TEST_F(HDF5LogWriterTest, FooterSaysWhyNothingWasWritten) {
   NameList vars{"Comp.temp", "Missing.x"};
   {
-    HDF5LogWriter writer(Str(path("never.h5").c_str()), false, vars.count(), vars.get(), nullptr,
-                         0, nullptr);
+    HDF5LogWriter writer(Str(path("never.h5").c_str()), false, vars.count(), vars.get(), nullptr, 0,
+                         nullptr);
     EXPECT_EQ(Footer(writer),
               "No HDF5 file written\nCould not find variable \"Comp.temp\"\n"
               "Could not find variable \"Missing.x\"\n");
@@ -301,8 +299,8 @@ TEST_F(HDF5LogWriterTest, FooterSaysWhyNothingWasWritten) {
   // The names resolve but, without the whole directory, one has no record yet.
   Slate::DirectoryRead_ = false;
   NameList known{"Comp.temp", "Comp.unwritten"};
-  HDF5LogWriter writer(Str(path("waiting.h5").c_str()), false, known.count(), known.get(),
-                       nullptr, 0, nullptr);
+  HDF5LogWriter writer(Str(path("waiting.h5").c_str()), false, known.count(), known.get(), nullptr,
+                       0, nullptr);
   EXPECT_EQ(writer.write(number(TEMP, 1.0, 1.0).get(), nullptr), 0u);
   EXPECT_EQ(Footer(writer),
             "No HDF5 file written\nNever ran writer for variable \"Comp.unwritten\"\n");
@@ -316,8 +314,9 @@ TEST_F(HDF5LogWriterTest, EntriesWaitUntilTheDirectoryKnowsEveryName) {
                        nullptr);
   EXPECT_EQ(writer.write(number(TEMP, 1.0, 1.0).get(), nullptr), 0u);
   DirectoryLog late;
-  late.name("Late", 9).element(0x30, "Late", "x").access(8, 9, 0x30, ElementURI::NO_CODE,
-                                                        &Units::METER, DOUBLE8, 8);
+  late.name("Late", 9)
+      .element(0x30, "Late", "x")
+      .access(8, 9, 0x30, ElementURI::NO_CODE, &Units::METER, DOUBLE8, 8);
   late.decodeIntoSlate();
   EXPECT_GT(writer.write(number(TEMP, 2.0, 2.0).get(), nullptr), 0u);
   EXPECT_GT(writer.write(number(8, 3.0, 3.0).get(), nullptr), 0u);
@@ -333,8 +332,8 @@ TEST_F(HDF5LogWriterTest, MatlabFileThatCannotBeMadeKeepsItsData) {
   HDF5LogWriter writer(Str(mat.c_str()), true, vars.count(), vars.get(), nullptr, 0, nullptr);
   writer.write(number(TEMP, 7.0, 1.0).get(), nullptr);
   ASSERT_EQ(::mkdir(mat.c_str(), 0755), 0);
-  EXPECT_EQ(Footer(writer), "Error creating Matlab header in file " + mat +
-                                " due to error 21: Is a directory.\n");
+  EXPECT_EQ(Footer(writer),
+            "Error creating Matlab header in file " + mat + " due to error 21: Is a directory.\n");
   EXPECT_TRUE(writer.hasFailed());
   EXPECT_TRUE(HasFilename::AnyFailed());
   const std::vector<Message> messages = DrainSyslogMessages("krovnal");
@@ -357,8 +356,8 @@ TEST_F(HDF5LogWriterTest, FileThatCannotBeCreatedIsReported) {
     EXPECT_EQ(Footer(writer), "");
     const std::vector<Message> messages = DrainSyslogMessages("krovnal");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Could not create output file " + missing +
-                                    (matlab ? ".tmp" : "") + ": No such file or directory");
+    EXPECT_EQ(messages[0].text, "Could not create output file " + missing + (matlab ? ".tmp" : "") +
+                                    ": No such file or directory");
     EXPECT_EQ(messages[0].severity, Syslog::ERROR);
   }
   EXPECT_TRUE(HasFilename::AnyFailed());
