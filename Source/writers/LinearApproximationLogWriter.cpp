@@ -200,6 +200,13 @@ void LinearApproximationLogWriter::config(Logger& logger) {
   if (outputTo_ != nullptr) outputTo_->config(logger);
 }
 
+void LinearApproximationLogWriter::resetInputs() {
+  // Left to the next input's first cycle start, the row would carry points bound to accessors
+  // of a directory that is gone by then, which the receiving writer can no longer place.
+  writeRow();
+  TableLogWriter::resetInputs();
+}
+
 unsigned LinearApproximationLogWriter::writeRow() {
   if (!sendAtStartCycle_ || !recentOutput_) return 0;
   unsigned bytes = 0;

@@ -47,6 +47,10 @@ public:
   unsigned writeFooter() override;
   // Forwarded to the output writer.
   void config(Logger& logger) override;
+  // Ends the row of the input's last cycle while the input's directory still names its points
+  // (see writeRow), then resets as a TableLogWriter. Approximation states and the writer's own
+  // accessors survive.
+  void resetInputs() override;
   // With sendAtStartCycle, when something was kept since the last row: every variable's most
   // recent point, then a cycle start stamped with the start of the cycle that ended.
   unsigned writeRow() override;

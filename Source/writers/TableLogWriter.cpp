@@ -45,17 +45,13 @@ TableLogWriter::TableLogWriter(LogWriter* outputTo, int varCount, char** varList
       codeLookup_(new int[CODE_SLOTS]), interpolate_(interpolate),
       lastTime_(Timestamp::NOT_SET_TIME), initializedTableLogWriter_(false),
       slateElementURICount_(0), rowsAtCycleStarts_(false),
-      maxPendingRows_(outputTo != nullptr ? FORWARDER_MAX_ROWS : RENDERER_MAX_ROWS),
-      readerColumn_(static_cast<size_t>(varCount_), 0),
-      pendingCells_(static_cast<size_t>(varCount_), 0) {
+      interpBuffer_(varCount_, outputTo != nullptr ? FORWARDER_MAX_ROWS : RENDERER_MAX_ROWS),
+      readerColumn_(static_cast<size_t>(varCount_), 0) {
   if (outputTo_ != nullptr) outputTo_->addParent();
   TableLogWriter::resetInputs();
 }
 
 TableLogWriter::~TableLogWriter() {
-  for (Row* row : interpBuffer_) recycle(row);
-  interpBuffer_.clear();
-  for (Row* row : spareRows_) delete row;
   delete[] units_;
   delete[] uriCodes_;
   delete[] isUniversal_;
@@ -91,7 +87,6 @@ unsigned TableLogWriter::writeAllInterpolated() {
   if (!interpolate_) return 0;
   unsigned bytes = 0;
   while (!interpBuffer_.empty()) bytes += writeDataEntryRow();
-  completeTimes_.clear();
   return bytes;
 }
 
@@ -223,188 +218,78 @@ unsigned TableLogWriter::dispatchCycleStart(const LogEntry* event) {
 unsigned TableLogWriter::writeInterpolated(const LogEntry* entry, int column) {
   // An entry older than the last row written joins the time of that row.
   const Timestamp t = entry->getTimestamp() < lastTime_ ? lastTime_ : entry->getTimestamp();
-  const int k = findRow(t);
+  const int k = interpBuffer_.findOrInsert(t);
   if (k < 0) return 0;
-  Row& row = *interpBuffer_[static_cast<size_t>(k)];
   if (column >= 0) {
     fileCell(static_cast<const DataEntry*>(entry), k, column);
   } else {
-    delete row.syslog;
-    row.syslog = new SyslogEntry(*static_cast<const SyslogEntry*>(entry));
+    interpBuffer_.setSyslog(k, *static_cast<const SyslogEntry*>(entry));
   }
   // The rows before the newest complete row up to row k are written.
-  const int complete = newestCompleteRow(row.time);
+  const int complete = interpBuffer_.newestCompleteRow(k);
   unsigned bytes = 0;
   for (int i = 0; i < complete; ++i) bytes += writeDataEntryRow();
-  while (!completeTimes_.empty() && completeTimes_.front() < interpBuffer_.front()->time) {
-    completeTimes_.pop_front();
-  }
   return bytes;
 }
 
-int TableLogWriter::findRow(const Timestamp& t) {
-  const size_t count = interpBuffer_.size();
-  size_t index = count;
-  // Entries arrive in time order, at the newest row or after it; others are searched for.
-  if (count > 0 && !(interpBuffer_.back()->time < t)) {
-    const auto later = std::lower_bound(
-        interpBuffer_.begin(), interpBuffer_.end(), t,
-        [](const Row* row, const Timestamp& time) { return row->time < time; });
-    index = static_cast<size_t>(later - interpBuffer_.begin());
-    if ((*later)->time == t) return static_cast<int>(index);
-  }
-  if (count >= maxPendingRows_) return -1;
-  interpBuffer_.insert(interpBuffer_.begin() + static_cast<std::ptrdiff_t>(index), newRow(t));
-  return static_cast<int>(index);
-}
-
-int TableLogWriter::newestCompleteRow(const Timestamp& limit) const {
-  // Complete rows are few: the oldest row once rows were written, and rows that older entries
-  // were placed in front of.
-  for (auto time = completeTimes_.rbegin(); time != completeTimes_.rend(); ++time) {
-    if (limit < *time) continue;
-    if (!(interpBuffer_.front()->time < *time)) return -1;  // the oldest row alone
-    const auto row = std::lower_bound(
-        interpBuffer_.begin(), interpBuffer_.end(), *time,
-        [](const Row* pending, const Timestamp& t) { return pending->time < t; });
-    return static_cast<int>(row - interpBuffer_.begin());
-  }
-  return -1;
-}
-
 void TableLogWriter::fileCell(const DataEntry* entry, int k, int column) {
-  Row& row = *interpBuffer_[static_cast<size_t>(k)];
-  setCell(row, column, new DataEntry(entry));
+  interpBuffer_.setEntry(k, column, entry);
   // A column without another pending cell has no earlier value to interpolate from.
-  if (pendingCells_[static_cast<size_t>(column)] < 2) return;
+  if (interpBuffer_.cellsInColumn(column) < 2) return;
   int j = k - 1;
-  while (j >= 0 && interpBuffer_[static_cast<size_t>(j)]->cells[static_cast<size_t>(column)] ==
-                       nullptr) {
-    --j;
-  }
-  if (j < 0) return;
-  const DataEntry* earlier = interpBuffer_[static_cast<size_t>(j)]->cells[static_cast<size_t>(column)];
-  const bool written = entry->isDataWrite();
-  for (int m = j + 1; m < k; ++m) {
-    Row& between = *interpBuffer_[static_cast<size_t>(m)];
-    DataEntry* cell;
-    if (written) {
-      cell = InterpolateDataEntry(between.time, earlier, entry);
-    } else {
-      if (column < MAX_READER_COLUMNS) readerColumn_[static_cast<size_t>(column)] = 1;
-      cell = NanDataEntry(between.time, entry);
-    }
-    setCell(between, column, cell);
-  }
+  while (j >= 0 && !interpBuffer_.hasCell(j, column)) --j;
+  if (j < 0 || j + 1 == k) return;
+  const DataEntry* earlier = interpBuffer_.entryAt(j, column);
+  for (int m = j + 1; m < k; ++m) fillBetween(m, j, k, column, earlier, entry);
 }
 
-void TableLogWriter::setCell(Row& row, int column, DataEntry* cell) {
-  DataEntry*& slot = row.cells[static_cast<size_t>(column)];
-  if (slot != nullptr) {
-    delete slot;
+void TableLogWriter::fillBetween(int m, int j, int k, int column, const DataEntry* earlier,
+                                 const DataEntry* later) {
+  if (!later->isDataWrite()) {
+    // A reader's values say nothing about the times between them.
+    if (column < MAX_READER_COLUMNS) readerColumn_[static_cast<size_t>(column)] = 1;
+    interpBuffer_.setValue(m, column, k, std::numeric_limits<double>::quiet_NaN());
+    return;
+  }
+  const DataValue* laterValue = later->getDataValue();
+  const DataValue* earlierValue = earlier->getDataValue();
+  if (laterValue == nullptr || earlierValue == nullptr) {
+    interpBuffer_.setStep(m, column, k);
+    return;
+  }
+  const Unit& unit = laterValue->getUnit();
+  double y0 = std::numeric_limits<double>::quiet_NaN();
+  double y1 = y0;
+  if (!earlierValue->copyTo(unit, y0) || !laterValue->copyTo(unit, y1)) {
+    // A value that is no number (a text) cannot lie between two others: it steps, the earlier
+    // value holding until the later one's own time.
+    interpBuffer_.setStep(m, column, j);
+    return;
+  }
+  const Timestamp& t = interpBuffer_.time(m);
+  const DataAccess* access = earlier->getDataAccess();
+  double value;
+  if (access != nullptr && access->getNoInterpFlag()) {
+    value = t == later->getTimestamp() ? y1 : y0;
   } else {
-    ++row.present;
-    ++pendingCells_[static_cast<size_t>(column)];
-    if (isComplete(row)) markComplete(row.time);
+    value = AuvMath::Interpolate1D(t.asDouble(), y0, y1, earlier->getTimestamp().asDouble(),
+                                   later->getTimestamp().asDouble());
   }
-  slot = cell;
-}
-
-void TableLogWriter::markComplete(const Timestamp& time) {
-  auto at = completeTimes_.end();
-  while (at != completeTimes_.begin() && time < *(at - 1)) --at;
-  completeTimes_.insert(at, time);
-}
-
-bool TableLogWriter::isComplete(const Row& row) const {
-  return varCount_ > 0 && row.present == varCount_;
+  interpBuffer_.setValue(m, column, k, value);
 }
 
 unsigned TableLogWriter::writeDataEntryRow() {
-  Row* row = interpBuffer_.front();
-  lastTime_ = row->time;
+  lastTime_ = interpBuffer_.time(0);
   unsigned bytes = 0;
   for (int column = 0; column < varCount_; ++column) {
-    DataEntry*& cell = row->cells[static_cast<size_t>(column)];
-    if (cell != nullptr) {
+    if (const DataEntry* cell = interpBuffer_.entryAt(0, column)) {
       bytes += writeToColumn(cell, column);
-      delete cell;
-      cell = nullptr;
-      --row->present;
-      --pendingCells_[static_cast<size_t>(column)];
     } else if (isReaderColumn(column)) {
       bytes += writeToColumn(nullptr, column);
     }
   }
-  if (row->syslog != nullptr) {
-    bytes += writeSyslog(row->syslog);
-    delete row->syslog;
-    row->syslog = nullptr;
-  }
+  if (const SyslogEntry* syslog = interpBuffer_.syslogAt(0)) bytes += writeSyslog(syslog);
   bytes += writeRow();
-  interpBuffer_.pop_front();
-  recycle(row);
+  interpBuffer_.popOldest();
   return bytes;
-}
-
-TableLogWriter::Row* TableLogWriter::newRow(const Timestamp& t) {
-  Row* row;
-  if (spareRows_.empty()) {
-    row = new Row;
-    row->cells.assign(static_cast<size_t>(varCount_), nullptr);
-  } else {
-    row = spareRows_.back();
-    spareRows_.pop_back();
-  }
-  row->time = t;
-  return row;
-}
-
-void TableLogWriter::recycle(Row* row) {
-  for (DataEntry*& cell : row->cells) {
-    if (cell == nullptr) continue;
-    delete cell;
-    cell = nullptr;
-  }
-  delete row->syslog;
-  row->syslog = nullptr;
-  row->present = 0;
-  spareRows_.push_back(row);
-}
-
-DataEntry* TableLogWriter::InterpolateDataEntry(const Timestamp& t, const DataEntry* earlier,
-                                                const DataEntry* later) {
-  DataEntry* cell = new DataEntry(later);
-  cell->setTimestamp(t);
-  DataValue* value = cell->getDataValue();
-  const DataValue* earlierValue = earlier->getDataValue();
-  if (value == nullptr || earlierValue == nullptr) return cell;
-  const Unit& unit = later->getDataValue()->getUnit();
-  double y0 = std::numeric_limits<double>::quiet_NaN();
-  double y1 = y0;
-  if (!earlierValue->copyTo(unit, y0) || !later->getDataValue()->copyTo(unit, y1)) {
-    // A value that is no number (a text) cannot lie between two others: it steps, the earlier
-    // value holding until the later one's own time.
-    value->setFrom(*earlierValue);
-    return cell;
-  }
-  const DataAccess* access = earlier->getDataAccess();
-  double result;
-  if (access != nullptr && access->getNoInterpFlag()) {
-    result = t == later->getTimestamp() ? y1 : y0;
-  } else {
-    result = AuvMath::Interpolate1D(t.asDouble(), y0, y1, earlier->getTimestamp().asDouble(),
-                                    later->getTimestamp().asDouble());
-  }
-  value->setFrom(unit, result);
-  return cell;
-}
-
-DataEntry* TableLogWriter::NanDataEntry(const Timestamp& t, const DataEntry* entry) {
-  DataEntry* cell = new DataEntry(entry);
-  cell->setTimestamp(t);
-  if (DataValue* value = cell->getDataValue()) {
-    value->setFrom(value->getUnit(), std::numeric_limits<double>::quiet_NaN());
-  }
-  return cell;
 }

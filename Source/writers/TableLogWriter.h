@@ -21,11 +21,11 @@
 // Derived writers that take the write mutex themselves call dispatch() instead of write().
 #pragma once
 
-#include <deque>
 #include <vector>
 
 #include "dispatch/LogWriter.h"
 #include "utils/Timestamp.h"
+#include "writers/PendingRows.h"
 
 class DataEntry;
 class SyslogEntry;
@@ -94,14 +94,6 @@ protected:
   bool isReaderColumn(int column) const;
 
 private:
-  // One pending interpolated row.
-  struct Row {
-    Timestamp time;
-    std::vector<DataEntry*> cells;  // owned; null where the column has no cell
-    SyslogEntry* syslog = nullptr;  // owned, or null
-    int present = 0;                // cells that are not null
-  };
-
   void clearLookup();
   unsigned dispatchData(const DataEntry* entry);
   unsigned giveToColumn(const DataEntry* entry, int column);
@@ -109,29 +101,14 @@ private:
   // Files an entry (a data entry of `column`, or a syslog entry for column -1) into the pending
   // rows and writes the rows that can be written.
   unsigned writeInterpolated(const LogEntry* entry, int column);
-  // The index of the row at time `t`, a new empty row inserted in time order when there is none;
-  // -1 when a new row is needed and the buffer is full (the entry is dropped).
-  int findRow(const Timestamp& t);
   // Sets cell (`k`, `column`) to a copy of `entry` and fills the rows between the column's
   // previous cell and k.
   void fileCell(const DataEntry* entry, int k, int column);
-  // Stores a cell, replacing the one there; notes the row when that completes it.
-  void setCell(Row& row, int column, DataEntry* cell);
-  void markComplete(const Timestamp& time);
-  // The index of the newest complete row whose time is not after `limit`, when it is not the
-  // oldest row; -1 otherwise.
-  int newestCompleteRow(const Timestamp& limit) const;
-  bool isComplete(const Row& row) const;
+  // Fills the cell (`m`, `column`) between the earlier cell of row `j` and the entry of row `k`.
+  void fillBetween(int m, int j, int k, int column, const DataEntry* earlier,
+                   const DataEntry* later);
   // Writes the oldest pending row and removes it.
   unsigned writeDataEntryRow();
-  Row* newRow(const Timestamp& t);
-  void recycle(Row* row);
-  // A copy of `later` at `t` whose value lies on the line between `earlier` and `later` (a step
-  // when the earlier entry's access forbids interpolation).
-  static DataEntry* InterpolateDataEntry(const Timestamp& t, const DataEntry* earlier,
-                                         const DataEntry* later);
-  // A copy of `entry` at `t` whose value is NaN.
-  static DataEntry* NanDataEntry(const Timestamp& t, const DataEntry* entry);
 
 protected:
   LogWriter* outputTo_;         // forwarding target, shared; null for renderers
@@ -149,10 +126,6 @@ protected:
   bool rowsAtCycleStarts_;      // cycle starts write their row at once (setRowsAtCycleStarts)
 
 private:
-  std::deque<Row*> interpBuffer_;  // pending rows, times strictly ascending
-  unsigned maxPendingRows_;        // rows the buffer may hold
+  PendingRows interpBuffer_;       // the rows waiting for interpolation
   std::vector<char> readerColumn_;  // per column, set for reader columns (the first 16384 only)
-  std::vector<int> pendingCells_;  // per column the cells in the pending rows
-  std::deque<Timestamp> completeTimes_;  // times of the complete pending rows, ascending
-  std::vector<Row*> spareRows_;    // written rows kept for reuse
 };

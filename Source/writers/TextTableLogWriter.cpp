@@ -16,8 +16,11 @@ const int TIME_DECIMALS = 3;
 // Whether a field must be quoted to stay one field: it holds the separator, a double quote or a
 // line break (a text or raw bytes of a value).
 bool NeedsQuotes(std::string_view text, std::string_view separator) {
-  if (text.find_first_of("\"\r\n") != std::string_view::npos) return true;
-  return !separator.empty() && text.find(separator) != std::string_view::npos;
+  const char single = separator.size() == 1 ? separator[0] : '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\n' || c == '\r' || c == single) return true;
+  }
+  return separator.size() > 1 && text.find(separator) != std::string_view::npos;
 }
 
 }  // namespace

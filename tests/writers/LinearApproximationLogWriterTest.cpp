@@ -195,6 +195,23 @@ TEST_F(LinearApproximationLogWriterTest, RowsComeOnlyAfterCyclesWithOutput) {
             Points(seen_));
 }
 
+TEST_F(LinearApproximationLogWriterTest, ResetInputsEndsTheRowOfTheInputsLastCycle) {
+  NameList vars{"Nav.depth"};
+  float errors[] = {1.0f};
+  LinearApproximationLogWriter approx(new Capture(&seen_), vars.count(), vars.get(), nullptr,
+                                      errors, true, false);
+  Cycle(approx, 0);
+  Value(approx, TableSlate::NAV_DEPTH, 0.5, 0);
+  Cycle(approx, 1);
+  Value(approx, TableSlate::NAV_DEPTH, 1.5, 0.1);
+  Value(approx, TableSlate::NAV_DEPTH, 1.7, 9);
+  approx.resetInputs();
+  EXPECT_EQ((Strings{"0.5:0", "0.5:0", "C@0", "1.5:0.1", "1.7:9", "C@1"}), Points(seen_));
+  // The next input's first cycle start has no row left to end.
+  Cycle(approx, 10);
+  EXPECT_EQ(6u, seen_.size());
+}
+
 TEST_F(LinearApproximationLogWriterTest, DirectoryEntriesPrecedeEachVariablesFirstData) {
   NameList vars{"Nav.depth", "Nav.speed", "depth", "Ctd.temp"};
   float errors[] = {0.5f, NONE, 1.0f, 1.0f};

@@ -59,7 +59,8 @@ public:
     Cell cell{column, entry != nullptr, NaN, Timestamp::NOT_SET_TIME, units_[column]};
     if (entry != nullptr) {
       cell.time = entry->getTimestamp();
-      if (const DataValue* value = entry->getDataValue()) value->copyTo(value->getUnit(), cell.value);
+      const DataValue* value = entry->getDataValue();
+      if (value != nullptr) value->copyTo(value->getUnit(), cell.value);
     }
     current_.cells.push_back(cell);
     return 0;
@@ -474,7 +475,8 @@ public:
     size_t k = 0;
     while (k < rows_.size() && rows_[k].time < t) ++k;
     if (k == rows_.size() || !(rows_[k].time == t)) {
-      rows_.insert(rows_.begin() + static_cast<long>(k), Pending{t, std::vector<Value>(columns_), ""});
+      rows_.insert(rows_.begin() + static_cast<long>(k),
+                   Pending{t, std::vector<Value>(columns_), ""});
     }
     if (in.syslog) {
       rows_[k].syslog = "m";
