@@ -12,12 +12,13 @@
 #include "writers/DeclaringLogWriter.h"
 #include "writers/FileLogWriter.h"
 #include "writers/FilterLogWriter.h"
+#include "writers/HDF5LogWriter.h"
 #include "writers/JsonLogWriter.h"
 #include "writers/KmlLogWriter.h"
 #include "writers/LinearApproximationLogWriter.h"
-#include "writers/TableLogWriter.h"
 #include "writers/NetCdfLogWriter.h"
 #include "writers/NetCdfTableLogWriter.h"
+#include "writers/TableLogWriter.h"
 #include "writers/TextLogWriter.h"
 #include "writers/TextTableLogWriter.h"
 
@@ -191,4 +192,15 @@ void OutputFactories::NetCdfGroups(OutputWiring& wiring, const RunPlan::PlannedO
                           plan.unitList.array(), plan.attCount(), plan.attList.array());
   wiring.registerFilename(netCdf);
   wiring.associate(Approximated(wiring, planned, netCdf, true, false), DataAndCycleStarts());
+}
+
+void OutputFactories::HDF5(OutputWiring& wiring, const RunPlan::PlannedOutput& planned) {
+  if (!wiring.checkNamed(planned)) return;
+  RunPlan& plan = wiring.plan();
+  HDF5LogWriter* writer =
+      new HDF5LogWriter(planned.filename, plan.doMatlab, plan.varCount(), plan.varList.array(),
+                        plan.unitList.array(), plan.attCount(), plan.attList.array());
+  wiring.registerFilename(writer);
+  wiring.associate(Approximated(wiring, planned, writer, false, false),
+                   new TypeRule(LogEntry::DATA_LOG_ENTRY));
 }

@@ -32,6 +32,9 @@ public:
   // -k packs it beside itself.
   static void Kml(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
 
+  // -H, -m: the HDF5 file of the variables and attribute elements, Matlab-readable with -m; it
+  // writes its file itself.
+  static void HDF5(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
   // -n: the NetCDF classic table; it writes its file itself.
   static void NetCdfTable(OutputWiring& wiring, const RunPlan::PlannedOutput& planned);
   // -N: the NetCDF-4 file with a group per component; it writes its file itself.

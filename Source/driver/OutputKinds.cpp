@@ -27,7 +27,7 @@ const OutputKind KINDS[] = {
     {RunPlan::HDF5_OUTPUT, [](const RunPlan& p) { return p.doHDF5 || p.doMatlab; },
      [](const RunPlan& p) { return p.doMatlab ? "-m" : "-H"; },
      [](const RunPlan& p) { return p.doMatlab ? ".mat" : ".h5"; }, false, Never, true, true,
-     nullptr},
+     OutputFactories::HDF5},
     {RunPlan::JSON_OUTPUT, [](const RunPlan& p) { return p.doJson; },
      [](const RunPlan& p) { return p.doJsonFmt ? "-J" : "-j"; },
      [](const RunPlan&) { return ".js"; }, true, Never, true, true, OutputFactories::Json},

@@ -49,12 +49,13 @@ const RefusalRow REFUSAL_ROWS[] = {
     {{"-d", "x", "depth", "0.5"}, nullptr},
     {{"-c", "x"}, nullptr},
     {{"-ci", "x", "depth", "(cm)"}, nullptr},
-    // Approximation errors thin the text, binary, CSV and JSON outputs.
+    // Approximation errors thin the text, binary, CSV, HDF5 and JSON outputs.
     {{"x", "depth", "0.5"}, nullptr},
     {{"-b", "x", "depth", "1e-3"}, nullptr},
     {{"-c", "x", "depth", "0.5"}, nullptr},
-    {{"-H", "x"}, "Output option -H is not available in this version.\n"},
-    {{"-Hm", "x"}, "Output option -m is not available in this version.\n"},
+    {{"-H", "x"}, nullptr},
+    {{"-Hm", "x"}, nullptr},
+    {{"-m", "x", "depth", "0.5", "(m)"}, nullptr},
     {{"-j", "x"}, nullptr},
     {{"-J", "x", "depth", "(m)"}, nullptr},
     {{"-J", "x", "depth", "0.5"}, nullptr},
@@ -64,9 +65,9 @@ const RefusalRow REFUSAL_ROWS[] = {
     {{"-N", "x"}, nullptr},
     {{"-N", "x", "depth", "0.5"}, nullptr},
     {{"-n", "x", "depth", "0.5"}, nullptr},
-    // The first unavailable one in the order the outputs are made.
-    {{"-NnkcmH", "x"}, "Output option -m is not available in this version.\n"},
-    {{"-c", "x", "depth", "0.5", "-H"}, "Output option -H is not available in this version.\n"},
+    // Every output at once.
+    {{"-NnkcmH", "x"}, nullptr},
+    {{"-c", "x", "depth", "0.5", "-H"}, nullptr},
 };
 
 TEST(ConversionRunRefusalTest, RefusesOutputsWithoutAWriterYet) {

@@ -885,31 +885,6 @@ TEST_F(EndToEndTest, FailedOutputWinsOverMissingInput) {
       result.out);
 }
 
-struct UnavailableRow {
-  std::vector<std::string> args;
-  const char* err;
-};
-
-const UnavailableRow UNAVAILABLE_ROWS[] = {
-    {{"-H", "dive"}, "Output option -H is not available in this version.\n"},
-    {{"-m", "dive"}, "Output option -m is not available in this version.\n"},
-    {{"-al", "-o", "stdout", "-H", "dive"}, "Output option -H is not available in this version.\n"},
-    {{"-c", "dive", "Nav.depth", "0.5", "-jkm"},
-     "Output option -m is not available in this version.\n"},
-};
-
-TEST_F(EndToEndTest, OutputsWithoutWriterYetAreRefusedWithStatus252) {
-  Put("dive", DiveLog());
-  for (const UnavailableRow& row : UNAVAILABLE_ROWS) {
-    SCOPED_TRACE(::testing::PrintToString(row.args));
-    const ProgramResult result = Krovnal(row.args);
-    EXPECT_EQ(252, result.status);
-    EXPECT_EQ(row.err, result.err);
-    EXPECT_EQ("", result.out);
-    EXPECT_EQ((std::vector<std::string>{"dive"}), Entries(work_.path()));
-  }
-}
-
 TEST_F(EndToEndTest, ApproximationErrorsAreIgnoredByOutputsThatDoNotApproximate) {
   Put("dive", DiveLog());
   const ProgramResult result = Krovnal({"-l", "dive", "Nav.depth", "0.5"});

@@ -113,22 +113,20 @@ struct PlannableRow {
 };
 
 TEST(KrovnalCliTest, PlannableCommandLinesRun) {
-  const char* const unavailable[] = {"Output option -m is not available in this version.\n",
-                                     "Output option -H is not available in this version.\n"};
   const PlannableRow rows[] = {
       {{"x"}, 0, ""},
       {{"-ab", "x"}, 0, ""},
       {{"-o", "out", "-a", "x"}, 0, ""},
-      {{"-o", "out", "-Hm", "x"}, 252, unavailable[0]},
+      {{"-o", "out", "-Hm", "x"}, 0, ""},
       {{"-o", "out", "-kK", "x"}, 0, ""},
       {{"-o", "out", "-k", "x"}, 0, ""},
       // With an output on standard output the messages go to standard error; quiet leaves the
       // line the JSON writer prints itself for an empty log.
       {{"-q", "-o", "stdout", "-abcdljk", "x"}, 0, "No Json file written\n"},
-      {{"-o", "stdout", "-aH", "x"}, 252, unavailable[1]},
+      {{"-q", "-o", "stdout", "-aH", "x"}, 0, "No HDF5 file written\n"},
       {{"-o", "out", "-J", "x", "depth", "0.5"}, 0, ""},
       {{"-o", "all", "a;b"}, 0, ""},
-      {{"-abcdljkHnN", "x", "-o"}, 252, unavailable[1]},
+      {{"-abcdljkHnN", "x", "-o"}, 3, ""},
       {{"-P", "a", "-S", "-s", "garbage", "x", "depth", "0.5", "(m)"}, 0, ""},
       {{"-o", "out", "-c", "x", "depth", "0.5"}, 0, ""},
   };
