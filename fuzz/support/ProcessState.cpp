@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <hdf5.h>
+
 #include "data/Slate.h"
 #include "dispatch/LogQueue.h"
 #include "dispatch/Logger.h"
@@ -53,4 +55,8 @@ void ProcessState::Reset() {
   Logger::ClearCrtiticalErrorReceived();
   FileLogReader::SetPriorityList(nullptr);
   HasFilename::ClearAnyFailed();
+  // The HDF5 library keeps what it learnt about the types of every file (conversion paths, free
+  // lists) until it is closed; with types that vary with the input, that grows by some hundred
+  // kilobytes per input. Closed now, it opens itself again at the next call.
+  H5close();
 }
