@@ -80,7 +80,8 @@ TEST(TextListTest, CopiesOwnTheirTexts) {
     EXPECT_STREQ("a", array[0]);
     EXPECT_EQ(nullptr, array[1]);
   }
-  assigned = assigned;
+  const TextList& alias = assigned;  // assigned to itself through another name
+  assigned = alias;
   EXPECT_STREQ("a", assigned.array()[0]);
 }
 

@@ -114,7 +114,8 @@ TEST(StrTest, SetFromOwnBuffer) {
   smaller.set(smaller.cStr() + 6);  // 2 bytes: new buffer
   EXPECT_EQ(Bytes(smaller), "gh");
   Str self("abc");
-  self = self;
+  const Str& alias = self;  // assigned through another name, as code that cannot see it does
+  self = alias;
   EXPECT_EQ(Bytes(self), "abc");
 }
 
