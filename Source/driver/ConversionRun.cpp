@@ -27,6 +27,7 @@ namespace {
 const char* const FACILITY = "krovnal";
 const char* const DIRECTORY_SUFFIX = ".dir";
 const char* const STANDARD_OUTPUT = "standard output";
+const char* const LISTING = "Listing the variables of ";
 
 // Machine-read output on standard output must hold that output alone.
 bool MessagesOnStandardError(const RunPlan& plan) {
@@ -141,7 +142,13 @@ void ConversionRun::printMessages() { syslogEngine_.processQueue(Timespan::ZERO_
 void ConversionRun::prepareDirectory() {
   messageLimit_->startInput();
   if (plan_.varCount() == 0 && OutputKinds::NeedVariables(plan_)) {
-    VariableList::Build(plan_, syslogEngine_);
+    // Its damage is counted when the input is converted.
+    VariableList::Build(plan_, syslogEngine_, [this](const Str& input) {
+      std::vector<DamageCountingReader::SkippedFile> uncounted;
+      RunSummary::Input read;
+      read.name = input;
+      readDirectoryOfInput(input, LISTING, uncounted, read);
+    });
   } else if (plan_.numInputs == 1) {
     if (!plan_.doDir) {
       Slate::ReadDirectory(plan_.inputFilenames + Str(DIRECTORY_SUFFIX));
@@ -178,27 +185,31 @@ void ConversionRun::readDirectoryForDump(const Str& input) {
   if (InputFiles::Find(companion, file) && file.regular) Slate::ReadDirectory(companion);
   if (plan_.doDirOnly) {
     dumpInputRead_.name = input;
-    readDirectoryOfInput(input, dumpInputRead_);
+    readDirectoryOfInput(input, ProgressLine::READING, skipped_, dumpInputRead_);
   } else if (InputFiles(input).rereadable()) {
     Slate::ReadDirectory(input);  // an input read only once is left to the conversion
   }
 }
 
-void ConversionRun::readDirectoryOfInput(const Str& input, RunSummary::Input& read) {
+void ConversionRun::readDirectoryOfInput(const Str& input, const char* lead,
+                                         std::vector<DamageCountingReader::SkippedFile>& tally,
+                                         RunSummary::Input& read) {
   const Str noComponent;
   DamageCountingReader* counter = new DamageCountingReader(
       new BinaryLogReader(Slate::GetLogger(), Timestamp::NOT_SET_TIME, Timestamp::NOT_SET_TIME,
                           noComponent, nullptr, nullptr),
-      skipped_, &read.files);
+      tally, &read.files);
   FileLogReader reader(input, counter);
-  readToEnd(reader, *counter, nullptr, read);
+  readToEnd(reader, *counter, nullptr, lead, tally, read);
   Slate::DirectoryRead_ = true;
 }
 
 void ConversionRun::readToEnd(FileLogReader& reader, const DamageCountingReader& counter,
-                              BinaryLogReader* decoder, RunSummary::Input& read) {
-  const unsigned long skippedBefore = SkippedBytes(skipped_);
-  progress_.startInput(read.name, InputFiles(read.name).bytes());
+                              BinaryLogReader* decoder, const char* lead,
+                              const std::vector<DamageCountingReader::SkippedFile>& tally,
+                              RunSummary::Input& read) {
+  const unsigned long skippedBefore = SkippedBytes(tally);
+  progress_.startInput(read.name, InputFiles(read.name).bytes(), lead);
   read.opened = reader.valid();
   // As FileLogReader::readToEnd, watching for a stop and for the files that open.
   unsigned reads = 0;
@@ -213,7 +224,7 @@ void ConversionRun::readToEnd(FileLogReader& reader, const DamageCountingReader&
   }
   progress_.clear();
   read.records = reader.getEntriesRead();
-  read.bytesSkipped = SkippedBytes(skipped_) - skippedBefore;
+  read.bytesSkipped = SkippedBytes(tally) - skippedBefore;
   int lastNumber = -1;
   for (const Str& file : read.files) lastNumber = std::max(lastNumber, InputFiles::NumberOf(file));
   // Read as the file it names, the input is no series; otherwise files of the series may lie
@@ -375,7 +386,7 @@ void ConversionRun::readRecords(const Str& input, RunSummary::Input& read) {
   DamageCountingReader* counter = new DamageCountingReader(decoder, skipped_, &read.files);
   FileLogReader reader(input, counter);
   inputTimeBase_ = Timestamp::NOT_SET_TIME;
-  readToEnd(reader, *counter, decoder, read);
+  readToEnd(reader, *counter, decoder, ProgressLine::READING, skipped_, read);
   inputTimeBase_ = Timestamp::NOT_SET_TIME;
   timeAdjust_ = decoder->getTimeAdjust();
   if (firstTime_ == Timestamp::NOT_SET_TIME) firstTime_ = decoder->getFirstTime();

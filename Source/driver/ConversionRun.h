@@ -89,13 +89,19 @@ private:
   // itself, unless other outputs need it too and it can be read only once (a pipe; the dump is
   // then refused and the conversion reads the input once).
   void readDirectoryForDump(const Str& input);
-  // The directory pass over the input itself of a directory dump alone, which is its only
-  // reading: its damaged bytes are counted and what was read is noted in `read`.
-  void readDirectoryOfInput(const Str& input, RunSummary::Input& read);
-  // Reads with `reader` (over `counter`) to the end of the input or a stop, following the
-  // progress; what was read is noted in `read`. With `decoder` the time base is followed.
+  // A directory pass over the input itself, as Slate::ReadDirectory, following the progress under
+  // `lead`: its damaged bytes are added to `tally` and what was read is noted in `read`. For a
+  // directory dump alone it is the input's only reading, whose damage the run reports.
+  void readDirectoryOfInput(const Str& input, const char* lead,
+                            std::vector<DamageCountingReader::SkippedFile>& tally,
+                            RunSummary::Input& read);
+  // Reads with `reader` (over `counter`, which tallies into `tally`) to the end of the input or a
+  // stop, following the progress under `lead`; what was read is noted in `read`. With `decoder`
+  // the time base is followed.
   void readToEnd(FileLogReader& reader, const DamageCountingReader& counter,
-                 BinaryLogReader* decoder, RunSummary::Input& read);
+                 BinaryLogReader* decoder, const char* lead,
+                 const std::vector<DamageCountingReader::SkippedFile>& tally,
+                 RunSummary::Input& read);
   // Reports the messages the limit left out since it was started, while reading `reading`.
   void reportLeftOutMessages(const Str& reading);
   // Builds every planned output through its factory (OutputKinds).

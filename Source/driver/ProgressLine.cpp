@@ -36,7 +36,7 @@ double ProgressLine::MonotonicSeconds() {
 
 ProgressLine::ProgressLine(FILE* out, bool enabled, Clock clock, size_t width)
     : out_(out), enabled_(enabled), clock_(std::move(clock)), width_(width), runStart_(0),
-      inputStart_(0), lastDraw_(0), totalBytes_(0), shownLength_(0) {
+      inputStart_(0), lastDraw_(0), lead_(READING), totalBytes_(0), shownLength_(0) {
   if (!enabled_) return;
   runStart_ = inputStart_ = clock_();
   if (width_ == 0) {
@@ -48,9 +48,10 @@ ProgressLine::ProgressLine(FILE* out, bool enabled, Clock clock, size_t width)
 
 ProgressLine::~ProgressLine() { clear(); }
 
-void ProgressLine::startInput(const Str& name, off_t totalBytes) {
+void ProgressLine::startInput(const Str& name, off_t totalBytes, const char* lead) {
   if (!enabled_) return;
   name_ = name;
+  lead_ = lead;
   totalBytes_ = totalBytes;
   inputStart_ = clock_();
 }
@@ -58,9 +59,13 @@ void ProgressLine::startInput(const Str& name, off_t totalBytes) {
 void ProgressLine::update(size_t bytesRead) {
   if (!enabled_) return;
   const double now = clock_();
-  if (now - runStart_ < MIN_SECONDS || (shown() && now - lastDraw_ < REDRAW_SECONDS)) return;
+  // An input just started has no rate worth showing yet.
+  if (now - runStart_ < MIN_SECONDS || now - inputStart_ < REDRAW_SECONDS ||
+      (shown() && now - lastDraw_ < REDRAW_SECONDS)) {
+    return;
+  }
   lastDraw_ = now;
-  draw(Text(name_, bytesRead, totalBytes_, now - inputStart_, width_));
+  draw(Text(name_, bytesRead, totalBytes_, now - inputStart_, width_, lead_));
 }
 
 void ProgressLine::clear() {
@@ -81,7 +86,7 @@ void ProgressLine::draw(const Str& text) {
 }
 
 Str ProgressLine::Text(const Str& name, size_t bytesRead, off_t totalBytes, double seconds,
-                       size_t width) {
+                       size_t width, const char* lead) {
   Str figures(": ");
   if (totalBytes > 0) {
     const double share = std::min(1.0, double(bytesRead) / double(totalBytes));
@@ -90,14 +95,13 @@ Str ProgressLine::Text(const Str& name, size_t bytesRead, off_t totalBytes, doub
     figures << OneDecimal(double(bytesRead) / BYTES_PER_MB) << " MB";
   }
   if (seconds > 0) figures << ", " << OneDecimal(double(bytesRead) / BYTES_PER_MB / seconds) << " MB/s";
-  const Str lead("Reading ");
   const size_t room = width > 0 ? width - 1 : 0;
   Str shownName = name;
-  const size_t fixed = lead.length() + figures.length();
+  const size_t fixed = std::strlen(lead) + figures.length();
   if (fixed + shownName.length() > room) {
     const size_t keep = room > fixed + std::strlen(ELLIPSIS) ? room - fixed - std::strlen(ELLIPSIS) : 0;
     shownName = Str(ELLIPSIS) + name.substr(name.length() - std::min(keep, name.length()));
   }
-  Str text = lead + shownName + figures;
+  Str text = Str(lead) + shownName + figures;
   return text.length() > room ? text.substr(0, room) : text;
 }

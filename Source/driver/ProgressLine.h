@@ -1,7 +1,8 @@
 // ProgressLine: the one self-updating line that shows a long conversion at work on a terminal:
 // the input being read, the share of its bytes read (when its size is known) and the rate, e.g.
 //   Reading Logs/latest/slate: 42% of 310.2 MB, 25.3 MB/s
-// It appears only once the run has lasted MIN_SECONDS, is redrawn at most every REDRAW_SECONDS,
+// It appears only once the run has lasted MIN_SECONDS (and the input REDRAW_SECONDS, for a rate
+// worth showing), is redrawn at most every REDRAW_SECONDS,
 // and is cleared (overwritten with blanks) when the input is read and before every message the run
 // prints, so that it never mixes with them. The reading loop calls update() every
 // READS_PER_CHECK records only, so that following the progress costs nothing per record.
@@ -28,6 +29,8 @@ public:
   static constexpr double REDRAW_SECONDS = 0.25;
   // Columns assumed when the terminal does not tell its width.
   static constexpr size_t DEFAULT_WIDTH = 80;
+  // The lead of the line while an input is converted.
+  static constexpr const char* READING = "Reading ";
 
   // Whether a run shows progress: standard error is a terminal, the run is not quiet, and no
   // output goes to standard output while that is a terminal too (the line would cut into it).
@@ -41,8 +44,9 @@ public:
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
-  // Starts following the input `name` of `totalBytes` bytes (0: not known, e.g. a pipe).
-  void startInput(const Str& name, off_t totalBytes);
+  // Starts following the input `name` of `totalBytes` bytes (0: not known, e.g. a pipe); `lead`
+  // says what is done with it.
+  void startInput(const Str& name, off_t totalBytes, const char* lead = READING);
   // `bytesRead` bytes of the input have been read: draws the line when it is due.
   void update(size_t bytesRead);
   // Removes the line when it is shown.
@@ -52,7 +56,7 @@ public:
   // The text of the line for the given figures, at most `width` - 1 columns (the name is
   // shortened from the left to fit).
   static Str Text(const Str& name, size_t bytesRead, off_t totalBytes, double seconds,
-                  size_t width);
+                  size_t width, const char* lead = READING);
 
 private:
   void draw(const Str& text);
@@ -65,6 +69,7 @@ private:
   double inputStart_;   // when the current input started
   double lastDraw_;     // when the line was last drawn
   Str name_;            // the current input
+  const char* lead_;    // what is done with it
   off_t totalBytes_;
   size_t shownLength_;  // columns of the line shown; 0 when none is
 };

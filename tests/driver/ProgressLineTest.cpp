@@ -90,6 +90,9 @@ TEST(ProgressLineTest, ShorterLineCoversTheLongerOneAndClearingBlanksIt) {
   EXPECT_EQ(first, drawn.take());
   // The next input starts afresh: a shorter line is padded over the longer one.
   drawn.line_.startInput(Str("r"), 0);
+  drawn.now = 102.1;
+  drawn.line_.update(1000);
+  EXPECT_EQ("", drawn.take());  // the input is too young for a rate
   drawn.now = 103.0;
   drawn.line_.update(1000);
   const std::string second = "Reading r: 0.0 MB, 0.0 MB/s";
@@ -118,6 +121,7 @@ struct TextRow {
   double seconds;
   size_t width;
   const char* text;
+  const char* lead = ProgressLine::READING;
 };
 
 TEST(ProgressLineTest, TextFitsTheTerminal) {
@@ -130,10 +134,13 @@ TEST(ProgressLineTest, TextFitsTheTerminal) {
       {"/very/long/directory/Logs/latest/slate", 1000000, 4000000, 2.0, 40,
        "Reading ...ate: 25% of 4.0 MB, 0.5 MB/s"},
       {"/a/b", 1000000, 4000000, 2.0, 20, "Reading ...: 25% of"},
+      // The pass that lists the variables before the conversion.
+      {"slate", 500000, 1000000, 1.0, 80, "Listing the variables of slate: 50% of 1.0 MB, 0.5 MB/s",
+       "Listing the variables of "},
   };
   for (const TextRow& row : rows) {
     const Str text = ProgressLine::Text(Str(row.name), row.bytesRead, row.totalBytes, row.seconds,
-                                        row.width);
+                                        row.width, row.lead);
     EXPECT_STREQ(row.text, text.cStr()) << row.name << " " << row.width;
     EXPECT_LT(text.length(), row.width);
   }
