@@ -1,5 +1,7 @@
 #include "driver/DamageCountingReader.h"
 
+#include <algorithm>
+
 #include "io/InStream.h"
 
 DamageCountingReader::DamageCountingReader(LogReader* decoder, std::vector<SkippedFile>& tally,
@@ -44,7 +46,9 @@ unsigned DamageCountingReader::read() {
 }
 
 size_t DamageCountingReader::bytesRead() const {
-  return earlierBytes_ + (logStream_ != nullptr ? logStream_->getTotalBytesRead() : 0);
+  // A file reader that closed its file has zeroed the count: the last one taken stands in.
+  const size_t current = logStream_ != nullptr ? logStream_->getTotalBytesRead() : 0;
+  return earlierBytes_ + std::max(current, currentBytes_);
 }
 
 void DamageCountingReader::add(const Str& file, size_t bytes) {
