@@ -50,6 +50,8 @@ const char* const USAGE_TEXT =
     "    * option may be repeated\n";
 
 const char* const STDOUT_NAME = "stdout";
+const char* const HELP_ARGUMENT = "--help";
+const char* const VERSION_ARGUMENT = "--version";
 
 // The letters that take the next unvisited argument as their value.
 bool TakesValue(char letter) { return letter != 0 && std::strchr("CeopPrsSv", letter) != nullptr; }
@@ -74,6 +76,8 @@ CommandLine::Outcome CommandLine::Parse(int argc, char** argv, RunPlan& plan) {
   if (argc <= 1) return NO_ARGUMENTS;
   std::vector<char*> positional;
   for (int i = 1; i < argc;) {
+    if (std::strcmp(argv[i], HELP_ARGUMENT) == 0) return HELP;
+    if (std::strcmp(argv[i], VERSION_ARGUMENT) == 0) return VERSION;
     if (argv[i][0] == '-') {
       i = ScanOptionGroup(argc, argv, i, plan);
     } else {
@@ -86,6 +90,9 @@ CommandLine::Outcome CommandLine::Parse(int argc, char** argv, RunPlan& plan) {
     plan.inputFilenames = positional[0];
     BindVariables(static_cast<int>(positional.size()) - 1, positional.data() + 1, plan);
     CheckUnits(plan);
+  }
+  if (plan.ignoredLetters.length() > 0) {
+    plan.ignoredLetters = Str("Ignored unknown option letters: ") + plan.ignoredLetters + Str("\n");
   }
   if (plan.argumentError.length() > 0) return BAD_ARGUMENT;
   if (plan.lacksOutputName()) return NEEDS_OUTPUT_NAME;
@@ -100,52 +107,73 @@ CommandLine::Outcome CommandLine::Parse(int argc, char** argv, RunPlan& plan) {
 }
 
 void CommandLine::PrintUsage(FILE* out) {
+  PrintVersion(out);
+  std::fputs(USAGE_TEXT, out);
+}
+
+void CommandLine::PrintVersion(FILE* out) {
   std::fprintf(out, "krovnal version %d, can handle slate versions %d to %d\n",
                DirectoryEntry::CurrentLogVersion_, DirectoryEntry::MinimumLogVersion_,
                DirectoryEntry::CurrentLogVersion_);
-  std::fputs(USAGE_TEXT, out);
 }
 
 // Applies the letters of the group at `groupIndex`, handing each value-taking letter the next
 // unvisited argument (none when they are used up). Returns the index of the next argument to visit.
 int CommandLine::ScanOptionGroup(int argc, char** argv, int groupIndex, RunPlan& plan) {
   int next = groupIndex + 1;
+  Str ignored;
   for (const char* letter = argv[groupIndex] + 1; *letter != 0; ++letter) {
     const char* value = nullptr;
     if (TakesValue(*letter) && next < argc) value = argv[next++];
-    ApplyLetter(*letter, value, plan);
+    if (!ApplyLetter(*letter, value, plan) && ignored.find(static_cast<unsigned char>(*letter)) == Str::NO_POS) {
+      ignored += Str(letter, 1);
+    }
   }
+  if (ignored.length() > 0) NoteIgnored(argv[groupIndex], ignored, plan);
   return next;
 }
 
+void CommandLine::NoteIgnored(const char* group, const Str& letters, RunPlan& plan) {
+  Str& line = plan.ignoredLetters;
+  if (line.length() > 0) line << ", ";
+  line << "\"" << letters << "\" in " << group;
+  char* end = nullptr;
+  std::strtod(group + 1, &end);
+  if (group[1] == '-') {
+    line << " (the only long options are " << HELP_ARGUMENT << " and " << VERSION_ARGUMENT << ")";
+  } else if (end != group + 1 && *end == 0) {
+    line << " (a number after \"-\" is no approximation error)";
+  }
+}
+
 // `value` is null for letters without a value and when no argument was left for one.
-void CommandLine::ApplyLetter(char letter, const char* value, RunPlan& plan) {
+bool CommandLine::ApplyLetter(char letter, const char* value, RunPlan& plan) {
   switch (letter) {
-    case 'a': plan.doAsc = true; return;
-    case 'b': plan.doBin = true; return;
-    case 'c': plan.doCsv = true; return;
-    case 'd': plan.doDir = true; return;
-    case 'h': plan.hideUnits = true; return;
-    case 'H': plan.doHDF5 = true; return;
-    case 'i': plan.doInterp = true; return;
-    case 'j': plan.doJson = true; return;
-    case 'J': plan.doJson = plan.doJsonFmt = true; return;
-    case 'k': plan.doKml = true; return;
-    case 'K': plan.doKmlSimple = true; return;
-    case 'l': plan.doSyslog = true; return;
-    case 'L': plan.doLocalTime = true; return;
-    case 'm': plan.doMatlab = true; return;
-    case 'n': plan.doNetCdfTable = true; return;
-    case 'N': plan.doNetCdf = true; return;
-    case 'O': plan.doDateInName = false; return;
-    case 'q': plan.quiet = true; return;
-    case 'y': plan.doSymlink = true; return;
+    case 'a': plan.doAsc = true; return true;
+    case 'b': plan.doBin = true; return true;
+    case 'c': plan.doCsv = true; return true;
+    case 'd': plan.doDir = true; return true;
+    case 'h': plan.hideUnits = true; return true;
+    case 'H': plan.doHDF5 = true; return true;
+    case 'i': plan.doInterp = true; return true;
+    case 'j': plan.doJson = true; return true;
+    case 'J': plan.doJson = plan.doJsonFmt = true; return true;
+    case 'k': plan.doKml = true; return true;
+    case 'K': plan.doKmlSimple = true; return true;
+    case 'l': plan.doSyslog = true; return true;
+    case 'L': plan.doLocalTime = true; return true;
+    case 'm': plan.doMatlab = true; return true;
+    case 'n': plan.doNetCdfTable = true; return true;
+    case 'N': plan.doNetCdf = true; return true;
+    case 'O': plan.doDateInName = false; return true;
+    case 'q': plan.quiet = true; return true;
+    case 'y': plan.doSymlink = true; return true;
     case 'o':
       plan.toOutput = true;
-      if (value == nullptr) return;
+      if (value == nullptr) return true;
       plan.outputName = value;
       if (std::strcmp(value, STDOUT_NAME) == 0) plan.toStdOut = true;
-      return;
+      return true;
     case 'S':
       if (value == nullptr) {
         // A trailing -S extends the KML threshold to the other two.
@@ -154,19 +182,20 @@ void CommandLine::ApplyLetter(char letter, const char* value, RunPlan& plan) {
         plan.syslogSeverity = plan.kmlSeverity = plan.kmlSimpleSeverity =
             SeverityFromLetter(value[0]);
       }
-      return;
+      return true;
     default: break;
   }
-  if (value == nullptr) return;
+  if (!TakesValue(letter)) return false;  // unknown letters are ignored
+  if (value == nullptr) return true;
   switch (letter) {
-    case 'C': plan.color = value; plan.hasColor = true; return;
-    case 'e': ApplyTime(letter, value, plan.endTime, plan); return;
-    case 's': ApplyTime(letter, value, plan.startTime, plan); return;
-    case 'p': plan.parentList.push(value); return;
-    case 'P': ApplyPriority(value, plan); return;
-    case 'r': plan.whileRunningName = value; return;
-    case 'v': plan.vehicleName = value; return;
-    default: return;  // unknown letters are ignored
+    case 'C': plan.color = value; plan.hasColor = true; return true;
+    case 'e': ApplyTime(letter, value, plan.endTime, plan); return true;
+    case 's': ApplyTime(letter, value, plan.startTime, plan); return true;
+    case 'p': plan.parentList.push(value); return true;
+    case 'P': ApplyPriority(value, plan); return true;
+    case 'r': plan.whileRunningName = value; return true;
+    case 'v': plan.vehicleName = value; return true;
+    default: return true;
   }
 }
 

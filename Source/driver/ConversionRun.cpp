@@ -1,13 +1,17 @@
 #include "driver/ConversionRun.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
+#include "data/ElementURI.h"
 #include "data/Slate.h"
 #include "dispatch/SyslogRules.h"
 #include "driver/DatedNames.h"
 #include "driver/InputFiles.h"
 #include "driver/InputGuard.h"
 #include "driver/OutputKinds.h"
+#include "driver/ProgressPausingLogWriter.h"
 #include "driver/RepeatLimitLogWriter.h"
 #include "driver/VariableList.h"
 #include "format/BinaryLogReader.h"
@@ -22,6 +26,8 @@ namespace {
 
 const char* const FACILITY = "krovnal";
 const char* const DIRECTORY_SUFFIX = ".dir";
+const char* const STANDARD_OUTPUT = "standard output";
+const char* const LISTING = "Listing the variables of ";
 
 // Machine-read output on standard output must hold that output alone.
 bool MessagesOnStandardError(const RunPlan& plan) {
@@ -36,6 +42,21 @@ bool AnyInputOpens(const std::vector<Str>& inputs) {
     if (InputFiles(input).opens()) return true;
   }
   return false;
+}
+
+// The bytes skipped in all, as tallied so far.
+unsigned long SkippedBytes(const std::vector<DamageCountingReader::SkippedFile>& skipped) {
+  unsigned long bytes = 0;
+  for (const DamageCountingReader::SkippedFile& file : skipped) bytes += file.bytes;
+  return bytes;
+}
+
+// Whether `file` is named after the stem `stem` ("<directory>/<stem>NNNN", maybe with ".bak").
+bool NamedAfterStem(const Str& file, const char* stem) {
+  const size_t slash = file.findLastOf('/');
+  const Str name = slash == Str::NO_POS ? file : file.substr(slash + 1);
+  return name.find(stem) == 0 && InputFiles::NumberOf(name) >= 0 &&
+         (name.length() == std::strlen(stem) + 4 || name.length() == std::strlen(stem) + 8);
 }
 
 }  // namespace
@@ -59,7 +80,11 @@ ConversionRun::ConversionRun(RunPlan& plan)
       inputMissing_(false),
       outputRefused_(false),
       outputsCreated_(false),
-      dumpInputOpened_(false),
+      progress_(stderr, ProgressLine::Wanted(plan.quiet, MessagesOnStandardError(plan))),
+      namedVariables_(plan.varCount() > 0),
+      variableMatched_(size_t(plan.varCount()), false),
+      componentMatched_(false),
+      anyInputOpened_(false),
       dumpWriter_(nullptr) {
   // The lines writers and layers print themselves follow the run's messages.
   MessageStream::Set(MessagesOnStandardError(plan) ? stderr : nullptr);
@@ -76,13 +101,17 @@ ConversionRun::Result ConversionRun::run() {
   startMessagePrinter();
   // Taken before anything is created, so that no output is mistaken for an input.
   guard_.reset(new InputGuard(plan_.inputParts));
-  const bool anyInputOpens = AnyInputOpens(plan_.inputParts);
+  if (!AnyInputOpens(plan_.inputParts)) {
+    // Without any input that opens, an output would only replace an earlier one with nothing.
+    reportNoInput();
+    finish();
+    return result();
+  }
   InputFiles::File companion;
   const bool hadCompanion =
       InputFiles::Find(plan_.inputFilenames + Str(DIRECTORY_SUFFIX), companion) && companion.regular;
   prepareDirectory();
-  // Without any input that opens, an output would only replace an earlier one with nothing.
-  if (anyInputOpens && !stop_.requested()) createOutputs();
+  if (!stop_.requested()) createOutputs();
   startConversionAfresh(hadCompanion);
   outputFiles_.collectNames();
   printMessages();
@@ -102,7 +131,8 @@ ConversionRun::Result ConversionRun::run() {
 }
 
 void ConversionRun::startMessagePrinter() {
-  messageLimit_ = new RepeatLimitLogWriter(new TextLogWriter(messageStream_, false));
+  messageLimit_ = new RepeatLimitLogWriter(
+      new ProgressPausingLogWriter(new TextLogWriter(messageStream_, false), progress_));
   syslogEngine_.addAssociation(
       messageLimit_, new SyslogSeverityRule(plan_.quiet ? Syslog::ERROR : Syslog::DEBUG, true));
 }
@@ -112,7 +142,13 @@ void ConversionRun::printMessages() { syslogEngine_.processQueue(Timespan::ZERO_
 void ConversionRun::prepareDirectory() {
   messageLimit_->startInput();
   if (plan_.varCount() == 0 && OutputKinds::NeedVariables(plan_)) {
-    VariableList::Build(plan_, syslogEngine_);
+    // Its damage is counted when the input is converted.
+    VariableList::Build(plan_, syslogEngine_, [this](const Str& input) {
+      std::vector<DamageCountingReader::SkippedFile> uncounted;
+      RunSummary::Input read;
+      read.name = input;
+      readDirectoryOfInput(input, LISTING, uncounted, read);
+    });
   } else if (plan_.numInputs == 1) {
     if (!plan_.doDir) {
       Slate::ReadDirectory(plan_.inputFilenames + Str(DIRECTORY_SUFFIX));
@@ -125,31 +161,78 @@ void ConversionRun::prepareDirectory() {
                                              : Str("the directories of the inputs"));
 }
 
+void ConversionRun::reportNoInput() {
+  for (const Str& input : plan_.inputParts) {
+    logger_.syslog("Could not open input ", input.cStr(), Syslog::ERROR);
+    RunSummary::Input read;
+    read.name = input;
+    read.notReached = InputFiles::NumberedAfter(input, -1);
+    summary_.addInput(read);
+  }
+  if (!plan_.inputSet) {
+    Str hint("No input was named: krovnal reads ");
+    hint << plan_.inputFilenames << " of the current directory when none is; name the log to"
+         << " convert (see krovnal --help)";
+    logger_.syslog(hint, Syslog::INFO);
+  }
+  inputMissing_ = true;
+  printMessages();
+}
+
 void ConversionRun::readDirectoryForDump(const Str& input) {
   const Str companion = input + Str(DIRECTORY_SUFFIX);
   InputFiles::File file;
   if (InputFiles::Find(companion, file) && file.regular) Slate::ReadDirectory(companion);
   if (plan_.doDirOnly) {
-    dumpInputOpened_ = readDirectoryOfInput(input);
+    dumpInputRead_.name = input;
+    readDirectoryOfInput(input, ProgressLine::READING, skipped_, dumpInputRead_);
   } else if (InputFiles(input).rereadable()) {
     Slate::ReadDirectory(input);  // an input read only once is left to the conversion
   }
 }
 
-bool ConversionRun::readDirectoryOfInput(const Str& input) {
+void ConversionRun::readDirectoryOfInput(const Str& input, const char* lead,
+                                         std::vector<DamageCountingReader::SkippedFile>& tally,
+                                         RunSummary::Input& read) {
   const Str noComponent;
-  FileLogReader reader(input, new DamageCountingReader(
-                                  new BinaryLogReader(Slate::GetLogger(), Timestamp::NOT_SET_TIME,
-                                                      Timestamp::NOT_SET_TIME, noComponent,
-                                                      nullptr, nullptr),
-                                  skipped_));
-  bool opened = reader.valid();
+  DamageCountingReader* counter = new DamageCountingReader(
+      new BinaryLogReader(Slate::GetLogger(), Timestamp::NOT_SET_TIME, Timestamp::NOT_SET_TIME,
+                          noComponent, nullptr, nullptr),
+      tally, &read.files);
+  FileLogReader reader(input, counter);
+  readToEnd(reader, *counter, nullptr, lead, tally, read);
+  Slate::DirectoryRead_ = true;
+}
+
+void ConversionRun::readToEnd(FileLogReader& reader, const DamageCountingReader& counter,
+                              BinaryLogReader* decoder, const char* lead,
+                              const std::vector<DamageCountingReader::SkippedFile>& tally,
+                              RunSummary::Input& read) {
+  const unsigned long skippedBefore = SkippedBytes(tally);
+  progress_.startInput(read.name, InputFiles(read.name).bytes(), lead);
+  read.opened = reader.valid();
+  // As FileLogReader::readToEnd, watching for a stop and for the files that open.
+  unsigned reads = 0;
   for (unsigned empty = 0; empty < FileLogReader::MAX_EMPTY_READS && !stop_.requested();) {
     empty = reader.read() > 0 ? 0 : empty + 1;
-    opened = opened || reader.valid();
+    if (decoder != nullptr) inputTimeBase_ = decoder->getTimeBase();
+    read.opened = read.opened || reader.valid();
+    if (++reads == ProgressLine::READS_PER_CHECK) {
+      reads = 0;
+      progress_.update(counter.bytesRead());
+    }
   }
-  Slate::DirectoryRead_ = true;
-  return opened;
+  progress_.clear();
+  read.records = reader.getEntriesRead();
+  read.bytesSkipped = SkippedBytes(tally) - skippedBefore;
+  int lastNumber = -1;
+  for (const Str& file : read.files) lastNumber = std::max(lastNumber, InputFiles::NumberOf(file));
+  // Read as the file it names, the input is no series; otherwise files of the series may lie
+  // beyond the gap that ended the reading.
+  if (!(read.files.size() == 1 && read.files[0] == read.name)) {
+    read.notReached = InputFiles::NumberedAfter(read.name, lastNumber);
+  }
+  filesRead_.insert(filesRead_.end(), read.files.begin(), read.files.end());
 }
 
 void ConversionRun::reportLeftOutMessages(const Str& reading) {
@@ -189,6 +272,7 @@ FileLogWriter* ConversionRun::newFileWriter(const RunPlan::PlannedOutput& planne
   FileLogWriter* file = nullptr;
   if (!checkNamed(planned)) {
     file = new FileLogWriter(Str(), format);  // writes nowhere
+    return file;  // not held: it is no file of the run
   } else if (planned.toStdOut) {
     file = new FileLogWriter(stdout, format);
   } else {
@@ -197,6 +281,9 @@ FileLogWriter* ConversionRun::newFileWriter(const RunPlan::PlannedOutput& planne
   }
   if (planned.output == RunPlan::DIR_OUTPUT && file->valid()) dumpWriter_ = file;
   outputFiles_.add(file, false);
+  // The dump is written whole when it opens: the records handed to it are not what it holds.
+  outputFiles_.describe(file, planned.toStdOut ? Str(STANDARD_OUTPUT) : planned.filename,
+                        planned.toStdOut, planned.output != RunPlan::DIR_OUTPUT);
   return file;
 }
 
@@ -227,6 +314,9 @@ void ConversionRun::refuseOutput(const RunPlan::PlannedOutput& planned, const St
   message << ": " << reason;
   logger_.syslog(message, Syslog::ERROR);
   outputRefused_ = true;
+  Str shown = planned.toStdOut ? Str(STANDARD_OUTPUT) : planned.filename;
+  if (shown.length() == 0) shown << "of " << OutputKinds::Of(planned.output).option(plan_);
+  refusedOutputs_.push_back(shown);
 }
 
 void ConversionRun::associate(LogWriter* writer, Rule* rule) {
@@ -246,23 +336,41 @@ void ConversionRun::convertInput(const Str& input) {
       readDirectoryForDump(input);
     }
   }
-  bool opened = false;
+  RunSummary::Input read;
+  read.name = input;
   if (!plan_.doDirOnly) {
     logger_.syslog("Reading data from ", input.cStr(), Syslog::INFO);
     printMessages();
     // The directory may have been read from the input itself, which leaves its last values in the
     // elements: the records are to start from elements without values.
     Slate::ForgetValues();
-    opened = readRecords(input);
+    readRecords(input, read);
   } else {
-    opened = dumpInputOpened_;  // its directory pass was its only reading
+    read = dumpInputRead_;  // its directory pass was its only reading
+    read.name = input;
   }
-  if (!opened) {
+  if (!read.opened) {
     logger_.syslog("Could not open input ", input.cStr(), Syslog::ERROR);
     inputMissing_ = true;
   }
+  summary_.addInput(read);
+  anyInputOpened_ = anyInputOpened_ || read.opened;
+  matchRequests();
   printMessages();
   reportLeftOutMessages(input);
+}
+
+void ConversionRun::matchRequests() {
+  if (namedVariables_) {
+    for (int i = 0; i < plan_.varCount(); ++i) {
+      if (Slate::GetElementURICode(Str(plan_.varList.get(i))) != ElementURI::NO_CODE) {
+        variableMatched_[size_t(i)] = true;
+      }
+    }
+  }
+  if (plan_.whileRunningName.length() > 0 && Slate::FindCodedName(plan_.whileRunningName)) {
+    componentMatched_ = true;
+  }
 }
 
 void ConversionRun::nextInput() {
@@ -270,26 +378,20 @@ void ConversionRun::nextInput() {
   Slate::ClearDirectory();
 }
 
-bool ConversionRun::readRecords(const Str& input) {
+void ConversionRun::readRecords(const Str& input, RunSummary::Input& read) {
   BinaryLogReader* decoder =
       new BinaryLogReader(logger_, plan_.startTime, plan_.endTime, plan_.whileRunningName,
                           &krovnalLogEngine_, &syslogEngine_);
   decoder->setTimeAdjust(timeAdjust_);
-  FileLogReader reader(input, new DamageCountingReader(decoder, skipped_));
-  bool opened = reader.valid();
+  DamageCountingReader* counter = new DamageCountingReader(decoder, skipped_, &read.files);
+  FileLogReader reader(input, counter);
   inputTimeBase_ = Timestamp::NOT_SET_TIME;
-  // As FileLogReader::readToEnd, watching for a stop and for the files that open.
-  for (unsigned empty = 0; empty < FileLogReader::MAX_EMPTY_READS && !stop_.requested();) {
-    empty = reader.read() > 0 ? 0 : empty + 1;
-    inputTimeBase_ = decoder->getTimeBase();
-    opened = opened || reader.valid();
-  }
+  readToEnd(reader, *counter, decoder, ProgressLine::READING, skipped_, read);
   inputTimeBase_ = Timestamp::NOT_SET_TIME;
   timeAdjust_ = decoder->getTimeAdjust();
   if (firstTime_ == Timestamp::NOT_SET_TIME) firstTime_ = decoder->getFirstTime();
   // An input that passed nothing leaves the span of the earlier ones as it is.
   if (decoder->getLastTime() != Timestamp::NOT_SET_TIME) lastTime_ = decoder->getLastTime();
-  return opened;
 }
 
 void ConversionRun::settleOutputs() {
@@ -302,7 +404,10 @@ void ConversionRun::renameOutputs() {
   if (firstTime_ == Timestamp::NOT_SET_TIME || !plan_.doDateInName || plan_.toStdOut) return;
   DatedNames names(logger_, plan_.outputName, plan_.inputFilenames, plan_.doSymlink);
   for (const Str& filename : outputFiles_.datedNames()) {
-    names.rename(filename, firstTime_, lastTime_);
+    Str newName;
+    if (names.rename(filename, firstTime_, lastTime_, &newName)) {
+      outputFiles_.renamed(filename, newName);
+    }
     printMessages();
   }
 }
@@ -320,6 +425,7 @@ void ConversionRun::finish() {
   Slate::ClearDirectory();
   Slate::Uninitialize();
   printMessages();
+  if (!plan_.quiet) printSummary();
   if (stop_.requested()) {
     std::fprintf(stderr,
                  outputsCreated_ ? "Interrupted by %s: stopped reading; the outputs are incomplete.\n"
@@ -330,6 +436,31 @@ void ConversionRun::finish() {
     messageStream_.flush();
   }
   syslogEngine_.uninitialize();
+}
+
+void ConversionRun::printSummary() {
+  for (const OutputFiles::Written& output : outputFiles_.written()) summary_.addOutput(output);
+  for (const Str& name : refusedOutputs_) {
+    summary_.addOutput(OutputFiles::Written{name, false, false, false, 0, "records"});
+  }
+  summary_.setSpan(firstTime_, lastTime_);
+  for (int i = 0; namedVariables_ && anyInputOpened_ && i < plan_.varCount(); ++i) {
+    if (!variableMatched_[size_t(i)]) summary_.addUnmatched(Str("Variable ") + plan_.varList.get(i));
+  }
+  if (plan_.whileRunningName.length() > 0 && anyInputOpened_ && !componentMatched_) {
+    summary_.addUnmatched(Str("Component ") + plan_.whileRunningName + Str(" of -r"));
+  }
+  std::vector<const char*> stems;
+  for (const char* stem : plan_.priorityList) {
+    if (std::find(stems.begin(), stems.end(), stem) != stems.end()) continue;
+    stems.push_back(stem);
+    bool matched = false;
+    for (const Str& file : filesRead_) matched = matched || NamedAfterStem(file, stem);
+    if (!matched) summary_.addUnmatched(Str("Priority stem ") + Str(stem) + Str(" of -P"));
+  }
+  const Str text = summary_.text();
+  messageStream_.write(text.data(), text.length());
+  messageStream_.flush();
 }
 
 ConversionRun::Result ConversionRun::result() const {

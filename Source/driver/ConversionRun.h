@@ -14,6 +14,10 @@
 // - the messages of a damaged input are limited per input (RepeatLimitLogWriter), and the bytes
 //   it skipped are reported at the end (DamageCountingReader).
 //
+// When no input can be opened at all, that is said first and nothing else is done. On a terminal
+// a long reading shows a progress line (ProgressLine); unless -q, a summary of what was read and
+// written ends the run (RunSummary).
+//
 // The run's result tells what became of it: RUN_DONE, or the failure that matters most: an
 // interruption (the signal's status), then an output file that could not be created or written,
 // had no name or was refused (RUN_OUTPUT_FAILED), then an input that could not be opened at all
@@ -31,13 +35,17 @@
 #include "driver/DamageCountingReader.h"
 #include "driver/OutputFiles.h"
 #include "driver/OutputWiring.h"
+#include "driver/ProgressLine.h"
 #include "driver/RunPlan.h"
+#include "driver/RunSummary.h"
 #include "driver/StopSignals.h"
 #include "io/FileOutStream.h"
 #include "utils/Str.h"
 #include "utils/Timespan.h"
 #include "utils/Timestamp.h"
 
+class BinaryLogReader;
+class FileLogReader;
 class FileLogWriter;
 class HasFilename;
 class InputGuard;
@@ -75,13 +83,25 @@ private:
   void printMessages();
   // The variable list, or the single input's directory read ahead of the outputs.
   void prepareDirectory();
+  // Says that no input can be opened; the run then does nothing else.
+  void reportNoInput();
   // With -d: the directory of `input` from its companion, when there is one, and from the input
   // itself, unless other outputs need it too and it can be read only once (a pipe; the dump is
   // then refused and the conversion reads the input once).
   void readDirectoryForDump(const Str& input);
-  // The directory pass over the input itself of a directory dump alone, which is its only
-  // reading: its damaged bytes are counted; whether a file of the input opened.
-  bool readDirectoryOfInput(const Str& input);
+  // A directory pass over the input itself, as Slate::ReadDirectory, following the progress under
+  // `lead`: its damaged bytes are added to `tally` and what was read is noted in `read`. For a
+  // directory dump alone it is the input's only reading, whose damage the run reports.
+  void readDirectoryOfInput(const Str& input, const char* lead,
+                            std::vector<DamageCountingReader::SkippedFile>& tally,
+                            RunSummary::Input& read);
+  // Reads with `reader` (over `counter`, which tallies into `tally`) to the end of the input or a
+  // stop, following the progress under `lead`; what was read is noted in `read`. With `decoder`
+  // the time base is followed.
+  void readToEnd(FileLogReader& reader, const DamageCountingReader& counter,
+                 BinaryLogReader* decoder, const char* lead,
+                 const std::vector<DamageCountingReader::SkippedFile>& tally,
+                 RunSummary::Input& read);
   // Reports the messages the limit left out since it was started, while reading `reading`.
   void reportLeftOutMessages(const Str& reading);
   // Builds every planned output through its factory (OutputKinds).
@@ -104,9 +124,14 @@ private:
   // them and the next directory is read afresh. The last input's directory stays until the
   // outputs are finished, for the points their footers still write.
   void nextInput();
-  // Reads the records of `input` into the outputs until its end or a stop; whether a file of the
-  // input could be opened.
-  bool readRecords(const Str& input);
+  // Reads the records of `input` into the outputs until its end or a stop, noting what was read
+  // in `read`.
+  void readRecords(const Str& input, RunSummary::Input& read);
+  // Notes, before the input's directory is cleared, which of the named variables and whether
+  // the -r component it knows.
+  void matchRequests();
+  // The summary of the run, printed unless -q.
+  void printSummary();
   // Incomplete files get their ".partial" names, the others their dated names.
   void settleOutputs();
   void renameOutputs();
@@ -132,6 +157,14 @@ private:
   bool inputMissing_;
   bool outputRefused_;  // a file output had no name (-o without a value) or was refused
   bool outputsCreated_;
-  bool dumpInputOpened_;  // with a directory dump alone: its input opened in the directory pass
+  RunSummary::Input dumpInputRead_;  // with a directory dump alone: its directory pass
+  ProgressLine progress_;
+  RunSummary summary_;
+  std::vector<Str> refusedOutputs_;  // names of the outputs refused before they had a writer
+  std::vector<Str> filesRead_;       // the files read, of every input
+  bool namedVariables_;              // the command line named the variables
+  std::vector<bool> variableMatched_;  // per named variable: some input's directory knows it
+  bool componentMatched_;            // some input's directory knows the -r component
+  bool anyInputOpened_;
   FileLogWriter* dumpWriter_;  // the directory dump's file writer, when it has a file; not owned
 };

@@ -1,9 +1,12 @@
 #include "driver/DamageCountingReader.h"
 
+#include <algorithm>
+
 #include "io/InStream.h"
 
-DamageCountingReader::DamageCountingReader(LogReader* decoder, std::vector<SkippedFile>& tally)
-    : decoder_(decoder), tally_(tally) {}
+DamageCountingReader::DamageCountingReader(LogReader* decoder, std::vector<SkippedFile>& tally,
+                                           std::vector<Str>* files)
+    : decoder_(decoder), tally_(tally), files_(files), earlierBytes_(0), currentBytes_(0) {}
 
 DamageCountingReader::~DamageCountingReader() { delete decoder_; }
 
@@ -21,6 +24,14 @@ void DamageCountingReader::setError(bool error) { decoder_->setError(error); }
 unsigned DamageCountingReader::read() {
   if (logStream_ == nullptr) return decoder_->read();
   const size_t before = logStream_->getTotalBytesRead();
+  if (before == 0) {
+    // Nothing read yet from the stream: the file reader has just opened a file.
+    earlierBytes_ += currentBytes_;
+    if (files_ != nullptr && (files_->empty() || !(files_->back() == logStream_->getName()))) {
+      files_->push_back(logStream_->getName());
+    }
+  }
+  currentBytes_ = before;
   const unsigned count = decoder_->read();
   if (count > 0) return count;
   const size_t consumed = logStream_->getTotalBytesRead() - before;
@@ -32,6 +43,12 @@ unsigned DamageCountingReader::read() {
   }
   if (skipped > 0) add(logStream_->getName(), skipped);
   return count;
+}
+
+size_t DamageCountingReader::bytesRead() const {
+  // A file reader that closed its file has zeroed the count: the last one taken stands in.
+  const size_t current = logStream_ != nullptr ? logStream_->getTotalBytesRead() : 0;
+  return earlierBytes_ + std::max(current, currentBytes_);
 }
 
 void DamageCountingReader::add(const Str& file, size_t bytes) {

@@ -60,8 +60,8 @@ bool DatedNames::planName(const Str& filename, const Str& first, const Str& last
   return true;
 }
 
-bool DatedNames::rename(const Str& filename, const Timestamp& firstTime,
-                        const Timestamp& lastTime) {
+bool DatedNames::rename(const Str& filename, const Timestamp& firstTime, const Timestamp& lastTime,
+                        Str* newFilename) {
   Plan plan;
   if (!planName(filename, firstTime.toSmallerString(), lastTime.toSmallerString(), plan)) {
     return false;
@@ -74,6 +74,7 @@ bool DatedNames::rename(const Str& filename, const Timestamp& firstTime,
     return false;
   }
   logger_.syslog("Saved ", plan.newFilename.cStr(), Syslog::INFO);
+  if (newFilename != nullptr) *newFilename = plan.newFilename;
   if (doSymlink_) link(plan, filename);
   return true;
 }

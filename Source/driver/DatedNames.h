@@ -38,8 +38,10 @@ public:
   bool planName(const Str& filename, const Str& first, const Str& last, Plan& plan) const;
 
   // Renames `filename` for records from `firstTime` to `lastTime` (their toSmallerString texts):
-  // removes the earlier run's dated files, renames, links. False when the file was not renamed.
-  bool rename(const Str& filename, const Timestamp& firstTime, const Timestamp& lastTime);
+  // removes the earlier run's dated files, renames, links. False when the file was not renamed;
+  // otherwise `newFilename`, when given, is the file's new name.
+  bool rename(const Str& filename, const Timestamp& firstTime, const Timestamp& lastTime,
+              Str* newFilename = nullptr);
 
 protected:
   // Creates the symbolic link `linkPath` pointing at `target`: 0, or -1 with errno set.

@@ -1,9 +1,13 @@
 #include "driver/InputFiles.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "format/FileLogReader.h"
 #include "utils/FlexArray.h"
@@ -25,11 +29,12 @@ Str Numbered(const Str& base, unsigned number) {
 
 }  // namespace
 
-InputFiles::InputFiles(const Str& input) : opens_(false), rereadable_(true) {
+InputFiles::InputFiles(const Str& input) : bytes_(0), opens_(false), rereadable_(true) {
   File named;
   if (Find(input, named)) rereadable_ = named.regular;
   if (consider(input, false)) {
     opens_ = true;
+    count();
     return;
   }
   unsigned missing = 0;
@@ -59,11 +64,18 @@ bool InputFiles::consider(const Str& path, bool skipEmpty) {
   return ::access(path.cStr(), R_OK) == 0 && !(skipEmpty && file.size == 0);
 }
 
+void InputFiles::count() { bytes_ += files_.back().size; }
+
+// The reader opens the first of the candidates that opens; its size is counted.
 bool InputFiles::considerNumber(const Str& input, unsigned number) {
   const Str candidate = Numbered(input, number);
   if (candidate.length() > FileLogReader::MAX_NUMBERED_NAME_LENGTH) return false;
   bool opens = consider(candidate, true);
-  opens = consider(candidate + Str(BACKUP_SUFFIX), false) || opens;
+  if (opens) count();
+  if (consider(candidate + Str(BACKUP_SUFFIX), false) && !opens) {
+    opens = true;
+    count();
+  }
   FlexArray<char*>* stems = FileLogReader::PriorityList_;
   const size_t slash = candidate.findLastOf('/');
   if (stems == nullptr || slash == Str::NO_POS || candidate.find(DIRECTORY_SUFFIX) != Str::NO_POS) {
@@ -75,8 +87,56 @@ bool InputFiles::considerNumber(const Str& input, unsigned number) {
     const char* stem = (*stems)[unsigned(i)];
     if (stem == nullptr) continue;
     const Str alternative = directory + Str(stem) + digits;
-    opens = consider(alternative, false) || opens;
-    opens = consider(alternative + Str(BACKUP_SUFFIX), false) || opens;
+    for (const Str& name : {alternative, alternative + Str(BACKUP_SUFFIX)}) {
+      if (consider(name, false) && !opens) {
+        opens = true;
+        count();
+      }
+    }
   }
   return opens;
+}
+
+int InputFiles::NumberOf(const Str& name) {
+  size_t end = name.length();
+  const size_t backup = std::strlen(BACKUP_SUFFIX);
+  if (end >= backup && std::strcmp(name.cStr() + end - backup, BACKUP_SUFFIX) == 0) end -= backup;
+  if (end < NUMBER_LENGTH) return -1;
+  int number = 0;
+  for (size_t i = end - NUMBER_LENGTH; i < end; ++i) {
+    const char digit = name.cStr()[i];
+    if (digit < '0' || digit > '9') return -1;
+    number = number * 10 + (digit - '0');
+  }
+  return number;
+}
+
+std::vector<Str> InputFiles::NumberedAfter(const Str& input, int lastNumberRead) {
+  const size_t slash = input.findLastOf('/');
+  const Str directory = slash == Str::NO_POS ? Str() : input.substr(0, slash + 1);
+  const Str stem = slash == Str::NO_POS ? input : input.substr(slash + 1);
+  std::vector<std::pair<int, Str>> found;
+  DIR* listing = ::opendir(directory.length() > 0 ? directory.cStr() : ".");
+  if (listing == nullptr) return {};
+  while (const dirent* entry = ::readdir(listing)) {
+    const Str name(entry->d_name);
+    if (name.length() < stem.length() ||
+        std::strncmp(name.cStr(), stem.cStr(), stem.length()) != 0) {
+      continue;
+    }
+    const size_t rest = name.length() - stem.length();
+    const bool backup = rest == NUMBER_LENGTH + std::strlen(BACKUP_SUFFIX) &&
+                        std::strcmp(name.cStr() + stem.length() + NUMBER_LENGTH, BACKUP_SUFFIX) == 0;
+    if (rest != NUMBER_LENGTH && !backup) continue;
+    const int number = NumberOf(name);
+    if (number > lastNumberRead) found.emplace_back(number, directory + name);
+  }
+  ::closedir(listing);
+  std::sort(found.begin(), found.end(),
+            [](const std::pair<int, Str>& a, const std::pair<int, Str>& b) {
+              return a.first != b.first ? a.first < b.first : a.second.compare(b.second) < 0;
+            });
+  std::vector<Str> names;
+  for (const auto& item : found) names.push_back(item.second);
+  return names;
 }

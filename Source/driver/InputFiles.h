@@ -3,8 +3,9 @@
 // also as its ".bak" copy and, with -P, under the alternative stems of its directory, across
 // gaps of up to 19 numbers) without opening any of them: a named pipe opened only to have a look
 // would lose what its writer sends. The run asks it, before creating any output, whether an input
-// will open at all and whether it can be read more than once; the input guard asks it which files
-// an output must not replace.
+// will open at all and whether it can be read more than once, and how many bytes reading it takes
+// (for the progress line); the input guard asks it which files an output must not replace; the
+// run's summary asks which files of a numbered series lie beyond a gap the reader does not cross.
 #pragma once
 
 #include <sys/types.h>
@@ -34,6 +35,15 @@ public:
   bool rereadable() const { return rereadable_; }
   // The existing files the reader may open for the input, in the order it would try them.
   const std::vector<File>& files() const { return files_; }
+  // The bytes of the files the reader will open, as the file system tells (0 for a pipe).
+  off_t bytes() const { return bytes_; }
+
+  // The files of the numbered series of `input` ("<input>NNNN" and "<input>NNNN.bak" in its
+  // directory) whose number is above `lastNumberRead` (-1: none was read), in the order of their
+  // numbers: the files after a gap that ended the reading.
+  static std::vector<Str> NumberedAfter(const Str& input, int lastNumberRead);
+  // The number of a numbered file name ("<base>NNNN", or with ".bak"); -1 when it has none.
+  static int NumberOf(const Str& name);
 
   // The file at `path` as it is now; false when there is none (or it is a directory).
   static bool Find(const Str& path, File& file);
@@ -45,7 +55,11 @@ private:
   // Looks at the numbered file `number`, its copy and its alternative stems: whether one opens.
   bool considerNumber(const Str& input, unsigned number);
 
+  // Adds the size of the last file considered to bytes_.
+  void count();
+
   std::vector<File> files_;
+  off_t bytes_;
   bool opens_;
   bool rereadable_;
 };

@@ -10,6 +10,7 @@
 
 namespace {
 
+const int RESULT_ASKED = 0;  // the usage or the version line, as asked
 const int RESULT_USAGE = -1;
 const int RESULT_NEEDS_OUTPUT_NAME = -2;
 const int RESULT_FILES_CLASH = -3;
@@ -37,10 +38,18 @@ private:
 
 int Krovnal::Run(int argc, char** argv) {
   RunPlan plan;
-  switch (CommandLine::Parse(argc, argv, plan)) {
+  const CommandLine::Outcome outcome = CommandLine::Parse(argc, argv, plan);
+  std::fputs(plan.ignoredLetters.cStr(), stderr);
+  switch (outcome) {
     case CommandLine::NO_ARGUMENTS:
       CommandLine::PrintUsage(stdout);
       return RESULT_USAGE;
+    case CommandLine::HELP:
+      CommandLine::PrintUsage(stdout);
+      return RESULT_ASKED;
+    case CommandLine::VERSION:
+      CommandLine::PrintVersion(stdout);
+      return RESULT_ASKED;
     case CommandLine::NEEDS_OUTPUT_NAME:
       std::fputs("Must specify output name with multiple input files.\n", stderr);
       return RESULT_NEEDS_OUTPUT_NAME;

@@ -4,7 +4,8 @@
 
 class Krovnal {
 public:
-  // Runs the converter. Returns 0 after a run; 4 after a run in which bytes of an input did not
+  // Runs the converter. Returns 0 after a run, and after printing the usage for --help or the
+  // version line for --version; 4 after a run in which bytes of an input did not
   // decode and were skipped; 2 after a run in which an input could not be opened; 3 after a run in
   // which an output file could not be created, written or was refused (3 wins over 2, 2 over 4);
   // 130 or 143 after a run stopped by SIGINT or SIGTERM (winning over all others); -1 (exit status
@@ -13,6 +14,7 @@ public:
   // would share one output name; -4 (exit status 252) when an output asked for has no writer in
   // this version; -5 (exit status 251) when an argument cannot mean what was typed (a time that
   // does not parse, an unknown unit, a directory dump of several inputs). The last four print
-  // their message on standard error and create nothing.
+  // their message on standard error and create nothing. Unknown option letters are named in one
+  // warning line on standard error, and the run goes on without them.
   static int Run(int argc, char** argv);
 };

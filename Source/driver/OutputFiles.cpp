@@ -29,7 +29,17 @@ void OutputFiles::add(HasFilename* file, bool dated) {
   }
   LogWriter* holder = dynamic_cast<LogWriter*>(file);
   if (holder != nullptr) holder->addParent();
-  outputs_.push_back(Output{file, holder, Str(), false, dated, false});
+  outputs_.push_back(Output{file, holder, Str(), false, dated, false, file->getFilename(), false,
+                            true, 0, "records", Str(), false});
+}
+
+void OutputFiles::describe(HasFilename* file, const Str& shownName, bool toStream, bool counted) {
+  for (Output& output : outputs_) {
+    if (output.file != file) continue;
+    output.shownName = shownName;
+    output.toStream = toStream;
+    output.counted = counted;
+  }
 }
 
 void OutputFiles::collectNames() {
@@ -37,6 +47,7 @@ void OutputFiles::collectNames() {
     if (output.file == nullptr) continue;
     output.name = output.file->getFilename();
     output.created = output.name.length() > 0 && !output.file->hasFailed();
+    output.finalName = output.name;
   }
 }
 
@@ -47,6 +58,8 @@ void OutputFiles::close() {
     // it goes; the writers that own their file themselves close it with their footer.
     if (FileLogWriter* fileWriter = dynamic_cast<FileLogWriter*>(output.file)) fileWriter->close();
     output.failed = output.file->hasFailed();
+    output.records = output.file->recordsWritten();
+    output.recordsName = output.file->recordsName();
     LogWriter::Release(output.holder);
     output.holder = nullptr;
     output.file = nullptr;
@@ -54,7 +67,7 @@ void OutputFiles::close() {
 }
 
 void OutputFiles::markIncomplete(bool all) {
-  for (const Output& output : outputs_) {
+  for (Output& output : outputs_) {
     if (all || output.failed) rename(output);
   }
 }
@@ -67,7 +80,25 @@ std::vector<Str> OutputFiles::datedNames() const {
   return names;
 }
 
-void OutputFiles::rename(const Output& output) {
+void OutputFiles::renamed(const Str& filename, const Str& finalName) {
+  for (Output& output : outputs_) {
+    if (output.created && output.name == filename) output.finalName = finalName;
+  }
+}
+
+std::vector<OutputFiles::Written> OutputFiles::written() const {
+  std::vector<Written> all;
+  for (const Output& output : outputs_) {
+    Written item{output.finalName, output.created || output.toStream,
+                 output.incomplete || output.failed,
+                 output.counted, output.records, output.recordsName};
+    if (output.toStream || item.name.length() == 0) item.name = output.shownName;
+    all.push_back(item);
+  }
+  return all;
+}
+
+void OutputFiles::rename(Output& output) {
   struct stat info;
   if (!output.created || ::lstat(output.name.cStr(), &info) != 0 ||
       !S_ISREG(info.st_mode)) {
@@ -80,6 +111,8 @@ void OutputFiles::rename(const Output& output) {
             << incomplete << " due to " << std::strerror(errno);
   } else {
     message << "Output file " << output.name << " is incomplete: kept as " << incomplete;
+    output.finalName = incomplete;
+    output.incomplete = true;
   }
   logger_.syslog(message, Syslog::ERROR);
 }

@@ -111,6 +111,9 @@ public:
   // Why the command line cannot mean what was typed (a time that does not parse, a unit the
   // registry does not know), as the line to print; empty when it can. Set while it is read.
   Str argumentError = "";
+  // The warning line that names the unknown option letters the command line held (they are
+  // ignored); empty when there were none. Set while it is read.
+  Str ignoredLetters = "";
   // Derived by complete().
   bool doDirOnly = false;
   int numInputs = 0;

@@ -72,9 +72,9 @@ bool contains_chars(const TextList& list, const char* text, size_t n) {
   return false;
 }
 
-void VariableList::Build(RunPlan& plan, LogEngine& syslogEngine) {
+void VariableList::Build(RunPlan& plan, LogEngine& syslogEngine, const DirectoryPass& readLog) {
   for (size_t i = 0; i < plan.inputParts.size(); ++i) {
-    const bool fromInput = ReadInputDirectory(plan, plan.inputParts[i]);
+    const bool fromInput = ReadInputDirectory(plan, plan.inputParts[i], readLog);
     ListDirectory(plan, i == 0);
     syslogEngine.processQueue(Timespan::ZERO_TIMESPAN);
     // A directory read from the input itself would keep the conversion from meeting the input's
@@ -115,7 +115,8 @@ void VariableList::listAccess(RunPlan& plan, const DataAccess& access,
   if (universal != nullptr) AddVariable(plan, universal->cStr(), unitName);
 }
 
-bool VariableList::ReadInputDirectory(const RunPlan& plan, const Str& input) {
+bool VariableList::ReadInputDirectory(const RunPlan& plan, const Str& input,
+                                      const DirectoryPass& readLog) {
   const Str companion = input + Str(DIRECTORY_SUFFIX);
   if (!plan.doDir) {
     Slate::ReadDirectory(companion);
@@ -133,6 +134,10 @@ bool VariableList::ReadInputDirectory(const RunPlan& plan, const Str& input) {
                             Syslog::ERROR);
     return false;
   }
-  Slate::ReadDirectory(input);
+  if (readLog) {
+    readLog(input);
+  } else {
+    Slate::ReadDirectory(input);
+  }
   return true;
 }

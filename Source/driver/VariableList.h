@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "driver/TextList.h"
 
@@ -30,9 +31,14 @@ bool contains_chars(const TextList& list, const char* text, size_t n);
 
 class VariableList {
 public:
+  // Reads the directory from a whole log into the slate (Slate::ReadDirectory).
+  using DirectoryPass = std::function<void(const Str& input)>;
+
   // Fills the plan's attList, varList and unitList from the directories of its inputs, draining
-  // `syslogEngine` (the message printer) after each input. Approximation is left off.
-  static void Build(RunPlan& plan, LogEngine& syslogEngine);
+  // `syslogEngine` (the message printer) after each input. Approximation is left off. A log is
+  // read whole with `readLog` when given (the run follows its progress), else with
+  // Slate::ReadDirectory.
+  static void Build(RunPlan& plan, LogEngine& syslogEngine, const DirectoryPass& readLog = nullptr);
 
   // Appends to the plan's lists what the slate directory holds now; attributes only with
   // `firstInput`.
@@ -47,5 +53,6 @@ private:
   // then before the input, for the dump), and the input itself when the companion held no access
   // record or -d was given. An input that can be read only once (a pipe) is not read here: its
   // variables are then to be named. True when it came from the input itself.
-  static bool ReadInputDirectory(const RunPlan& plan, const Str& input);
+  static bool ReadInputDirectory(const RunPlan& plan, const Str& input,
+                                 const DirectoryPass& readLog);
 };

@@ -8,6 +8,7 @@
 #include "dispatch/Logger.h"
 #include "io/FileEncoder.h"
 #include "utils/MessageStream.h"
+#include "writers/CountsRows.h"
 
 namespace {
 
@@ -174,4 +175,13 @@ void FileLogWriter::reportFailure(const char* prefix, int errorNumber) {
 
 const char* FileLogWriter::displayName() const {
   return filename_.length() > 0 ? filename_.cStr() : "standard output";
+}
+
+unsigned long FileLogWriter::recordsWritten() const {
+  const CountsRows* table = dynamic_cast<const CountsRows*>(logWriter_);
+  return table != nullptr ? table->rowsWritten() : entriesWritten_;
+}
+
+const char* FileLogWriter::recordsName() const {
+  return dynamic_cast<const CountsRows*>(logWriter_) != nullptr ? "rows" : "records";
 }

@@ -66,6 +66,9 @@ public:
 
   // The current (or last) file could not be created or written completely.
   bool hasFailed() const override { return failed_; }
+  // The entries handed on since the file was opened, or the rows of a table writer (CountsRows).
+  unsigned long recordsWritten() const override;
+  const char* recordsName() const override;
 
 private:
   // A file stream that remembers the first write that came up short and the system's reason.

@@ -182,6 +182,7 @@ unsigned HDF5LogWriter::writeData(const DataEntry* entry, int index, const Unit*
   time->setFrom(Units::SECOND, entry->getTimestamp().asDouble());
   vars_[index]->writeDataValue();
   timeVars_[index]->writeDataValue();
+  ++recordsWritten_;
   return static_cast<unsigned>(holder->getTypeSize() + time->getTypeSize());
 }
 

@@ -53,6 +53,8 @@ public:
 
   // This writer's file could not be created, closed or made.
   bool hasFailed() const override { return failed_; }
+  // The values written with their times, for the run's summary.
+  unsigned long recordsWritten() const override { return recordsWritten_; }
 
 private:
   // Defines the datasets of every index that has none yet; false when some still wait for the
@@ -84,4 +86,5 @@ private:
   HDF5Dataset** vars_;             // per index, the "value" dataset (owned by the tree) or null
   HDF5Dataset** timeVars_;         // per index, the "time" dataset or null
   bool failed_;                    // the file could not be created, closed or made
+  unsigned long recordsWritten_ = 0;  // values written with their times
 };

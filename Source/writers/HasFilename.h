@@ -16,6 +16,10 @@ public:
   virtual ~HasFilename() = default;
   // The current (or last) file could not be created or written completely.
   virtual bool hasFailed() const { return false; }
+  // What the file holds of the run, for the run's summary: the number of log records written
+  // into it, or of rows for a table; recordsName() says which ("records" or "rows").
+  virtual unsigned long recordsWritten() const { return 0; }
+  virtual const char* recordsName() const { return "records"; }
 
   // Some file of this process has failed since the last ClearAnyFailed().
   static bool AnyFailed() { return AnyFailed_; }

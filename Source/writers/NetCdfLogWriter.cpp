@@ -266,6 +266,8 @@ unsigned NetCdfLogWriter::writeData(const DataEntry* entry, int index, const Uni
   NetCdfWriter& group = *groups_[index];
   if (!group.writeVarRecord(var, varUris_[index]) || !group.writeVarRecord(time, nullptr)) {
     noteFailure();
+  } else {
+    ++recordsWritten_;
   }
   return 0;
 }

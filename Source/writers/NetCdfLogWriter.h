@@ -45,6 +45,8 @@ public:
   const Str& getFilename() const override { return filename_; }
   // The file could not be created, or the library refused a definition or a write.
   bool hasFailed() const override;
+  // The values written, each with its time, into the variables of the groups.
+  unsigned long recordsWritten() const override { return recordsWritten_; }
 
 private:
   // Defines the variables that can be defined now; false while some still wait for the
@@ -88,4 +90,5 @@ private:
   NetCdf::NetCdfVar** timeVars_;   // per index, the variable's time variable, or null
   NetCdfWriter** groups_;          // per index, the group (or root) holding the variable
   bool failed_;                    // the failure has been noted
+  unsigned long recordsWritten_ = 0;  // values written with their times
 };

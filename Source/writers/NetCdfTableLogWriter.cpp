@@ -298,7 +298,11 @@ void NetCdfTableLogWriter::clearRow() {}
 
 unsigned NetCdfTableLogWriter::writeRow() {
   if (!netCdfInitialized_) return 0;
-  if (!netCdfWriter_->writeRecord(lastTime_)) noteFailure();
+  if (netCdfWriter_->writeRecord(lastTime_)) {
+    ++rowsWritten_;
+  } else {
+    noteFailure();
+  }
   return 0;
 }
 

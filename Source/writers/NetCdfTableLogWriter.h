@@ -51,6 +51,9 @@ public:
   const Str& getFilename() const override { return filename_; }
   // The file could not be created, or the library refused a definition or a write.
   bool hasFailed() const override { return failed_; }
+  // The records written along the time dimension: the table's rows.
+  unsigned long recordsWritten() const override { return rowsWritten_; }
+  const char* recordsName() const override { return "rows"; }
 
 private:
   // Defines what is still missing; false while something waits for the directory.
@@ -87,4 +90,5 @@ private:
   NetCdf::NetCdfVar** vars_;      // per column its variable, or null
   bool attCodesStale_;            // the attribute codes belong to an earlier input
   bool failed_;                   // the failure has been noted
+  unsigned long rowsWritten_ = 0;  // records handed to the file along the time dimension
 };

@@ -64,6 +64,7 @@ unsigned TextTableLogWriter::writeRow() {
   line_.append(seconds.data(), seconds.length());
   for (const Str& text : valueStrings_) appendField(text.data(), text.length());
   line_ += '\n';
+  ++rowsWritten_;
   return writeLine(line_);
 }
 

@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "utils/Str.h"
+#include "writers/CountsRows.h"
 #include "writers/TableLogWriter.h"
 
-class TextTableLogWriter : public TableLogWriter {
+class TextTableLogWriter : public TableLogWriter, public CountsRows {
 public:
   // `separator` stands between the fields (the driver passes ","); `hideUnits` leaves the unit
   // abbreviations out of the cells (-h).
@@ -33,6 +34,7 @@ public:
   unsigned writeRow() override;
   // Takes the cell's text for the next rows ("nan" for null); writes nothing.
   unsigned writeToColumn(const DataEntry* entry, int column) override;
+  unsigned long rowsWritten() const override { return rowsWritten_; }
 
 private:
   // Appends the separator and one field to line_, quoted when it must be.
@@ -45,4 +47,5 @@ private:
   std::vector<Str> valueStrings_;  // the current text of every column
   std::string line_;               // scratch for one line, kept to reuse its storage
   char buf_[80];                   // the row time as text
+  unsigned long rowsWritten_ = 0;  // rows written, the header not counted
 };

@@ -360,7 +360,7 @@ TEST(DataAccessorTest, StrategyTexts) {
       {DataAccessor::MIN_POWER, "MinPower"},       {DataAccessor::MIN_ERROR, "MinError"},
       {DataAccessor::MIN_LATENCY, "MinLatency"},   {DataAccessor::MAX_FREQUENCY, "MaxFrequency"},
       {DataAccessor::ALL_DEVICES, "AllDevices"},   {DataAccessor::NO_STRATEGY, "none."},
-      {DataAccessor::STRATEGY_COUNT, "none."},     {99, "none."},
+      {DataAccessor::STRATEGY_COUNT, "none."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.strategy);

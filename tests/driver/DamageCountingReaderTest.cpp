@@ -112,3 +112,30 @@ TEST_F(DamageCountingReaderTest, EachFileOfASeriesHasItsOwnCount) {
 }
 
 }  // namespace
+
+TEST_F(DamageCountingReaderTest, FilesDecodedFromAreListedInOrderAndTheirBytesAdded) {
+  const std::string first = file("log0000", Log());
+  // An empty numbered file counts as missing; its copy is read under the numbered name.
+  file("log0001", "");
+  file("log0001.bak", Log());
+  const std::string third = file("log0003", Log(UNKNOWN_ACCESSOR));
+  std::vector<DamageCountingReader::SkippedFile> tally;
+  std::vector<Str> files;
+  size_t bytesRead = 0;
+  {
+    const Str none;
+    DamageCountingReader* counter = new DamageCountingReader(
+        new BinaryLogReader(logger_, unset_, unset_, none, nullptr, nullptr), tally, &files);
+    FileLogReader reader(Str(dir_.file("log").c_str()), counter);
+    reader.readToEnd();
+    bytesRead = counter->bytesRead();
+  }
+  EXPECT_EQ((std::vector<Str>{Str(first.c_str()), Str(dir_.file("log0001").c_str()),
+                              Str(third.c_str())}),
+            files);
+  // Every byte is read once, the one skipped twice (it starts a record that does not frame, and is
+  // read again as part of the next); a file's last decode may be left out when the next starts.
+  const size_t total = 3 * Log().size() + 1;
+  EXPECT_LE(bytesRead, total + 1);
+  EXPECT_GE(bytesRead, total - 2 * 16);
+}

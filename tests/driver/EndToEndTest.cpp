@@ -28,6 +28,7 @@ using testing_support::ReadFile;
 using testing_support::RunProgram;
 using testing_support::TempDir;
 using testing_support::WithoutMessageTimes;
+using testing_support::WithoutSummary;
 using testing_support::WriteFile;
 
 // ---------------------------------------------------------------------------------------------
@@ -252,10 +253,12 @@ const char* const DEPTH_DIRECTORY_TEXT =
 // ---------------------------------------------------------------------------------------------
 // Running the program.
 
-// The program's result, each message's time stamp removed from its standard output.
-ProgramResult RunWithoutTimes(const std::string& workDir, const std::vector<std::string>& args) {
+// The program's result, each message's time stamp removed from its standard output, and the
+// summary that ends a run taken out into `summary` (checked by the tests about it).
+ProgramResult RunWithoutTimes(const std::string& workDir, const std::vector<std::string>& args,
+                              std::string* summary = nullptr) {
   ProgramResult result = RunProgram(workDir, args);
-  result.out = WithoutMessageTimes(result.out);
+  result.out = WithoutSummary(WithoutMessageTimes(result.out), summary);
   return result;
 }
 
@@ -280,10 +283,11 @@ protected:
   }
   std::string Get(const std::string& name) const { return ReadFile(work_.file(name)); }
   ProgramResult Krovnal(const std::vector<std::string>& args) {
-    return RunWithoutTimes(work_.path(), args);
+    return RunWithoutTimes(work_.path(), args, &summary_);
   }
 
   TempDir work_;
+  std::string summary_;  // of the last run
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -352,6 +356,18 @@ TEST_F(EndToEndTest, UndatedNamesWithO) {
   EXPECT_EQ((std::vector<std::string>{"dive", "dive.asc", "dive.log"}), Entries(work_.path()));
   EXPECT_EQ(DiveText(), Get("dive.asc"));
   EXPECT_EQ(DIVE_SYSLOG_TEXT, Get("dive.log"));
+  // The summary names the files as they are, one line of a text output a record.
+  const std::string text = DiveText();
+  const std::string syslog = DIVE_SYSLOG_TEXT;
+  EXPECT_EQ("Summary:\n"
+            "  Input dive: " + std::to_string(std::count(text.begin(), text.end(), '\n')) +
+                " records read, 0 bytes skipped\n"
+            "  Output dive.log: " + std::to_string(std::count(syslog.begin(), syslog.end(), '\n')) +
+                " records written\n"
+            "  Output dive.asc: " + std::to_string(std::count(text.begin(), text.end(), '\n')) +
+                " records written\n"
+            "  Data from 2020-09-13T12:26:40.250Z to 2020-09-13T12:30:00.750Z\n",
+            summary_);
 }
 
 TEST_F(EndToEndTest, OutputNameGetsTheDates) {
@@ -378,7 +394,16 @@ TEST_F(EndToEndTest, StandardOutputCarriesTheTextAndNothingIsRenamed) {
   EXPECT_EQ(0, result.status);
   // The text alone; the program's own messages go to standard error.
   EXPECT_EQ(DiveText(), result.out);
-  EXPECT_EQ(ReadAndSaved("dive", {}), WithoutMessageTimes(result.err));
+  std::string summary;
+  EXPECT_EQ(ReadAndSaved("dive", {}), WithoutSummary(WithoutMessageTimes(result.err), &summary));
+  // Every record of the log is a line of the text.
+  const std::string text = DiveText();
+  const std::string records = std::to_string(std::count(text.begin(), text.end(), '\n'));
+  EXPECT_EQ("Summary:\n"
+            "  Input dive: " + records + " records read, 0 bytes skipped\n"
+            "  Output standard output: " + records + " records written\n"
+            "  Data from 2020-09-13T12:26:40.250Z to 2020-09-13T12:30:00.750Z\n",
+            summary);
   EXPECT_EQ((std::vector<std::string>{"dive"}), Entries(work_.path()));
 }
 
@@ -615,13 +640,27 @@ struct SeriesRow {
   std::vector<std::string> files;
   int filesRead;
   const char* lastDate;
+  // The summary's lines of the input, and the time of the last record passed.
+  const char* summaryOfInput;
+  const char* lastTime;
 };
 
+// The first file holds 6 records (the version record, three directory records, a cycle start and a
+// value), the others 2.
 const SeriesRow SERIES_ROWS[] = {
-    {"one missing", {"dive0000", "dive0002"}, 2, "202009131228"},
-    {"nineteen missing are stepped over", {"dive0000", "dive0020"}, 2, "202009131228"},
-    {"twenty missing end the series", {"dive0000", "dive0021"}, 1, "202009131226"},
-    {"a backup copy stands in", {"dive0000", "dive0001.bak", "dive0002"}, 3, "202009131230"},
+    {"one missing", {"dive0000", "dive0002"}, 2, "202009131228",
+     "  Input dive: 8 records read from 2 files (dive0000 to dive0002), 0 bytes skipped\n",
+     "12:28:20.750Z"},
+    {"nineteen missing are stepped over", {"dive0000", "dive0020"}, 2, "202009131228",
+     "  Input dive: 8 records read from 2 files (dive0000 to dive0020), 0 bytes skipped\n",
+     "12:28:20.750Z"},
+    {"twenty missing end the series", {"dive0000", "dive0021"}, 1, "202009131226",
+     "  Input dive: 6 records read from 1 file (dive0000), 0 bytes skipped\n"
+     "  Input dive: not reached after a gap: dive0021\n",
+     "12:26:40.750Z"},
+    {"a backup copy stands in", {"dive0000", "dive0001.bak", "dive0002"}, 3, "202009131230",
+     "  Input dive: 10 records read from 3 files (dive0000 to dive0002), 0 bytes skipped\n",
+     "12:30:00.750Z"},
 };
 
 TEST_F(EndToEndTest, NumberedSeriesAcrossGapsAndBackups) {
@@ -630,7 +669,8 @@ TEST_F(EndToEndTest, NumberedSeriesAcrossGapsAndBackups) {
     TempDir work;
     PutSeries(work.path(), row.files);
     // Named by its first file, which stands for the series.
-    const ProgramResult result = RunWithoutTimes(work.path(), {"dive0000"});
+    std::string summary;
+    const ProgramResult result = RunWithoutTimes(work.path(), {"dive0000"}, &summary);
     EXPECT_EQ(0, result.status);
     const std::string dated = std::string("dive0000_202009131226_") + row.lastDate + ".asc";
     EXPECT_EQ(
@@ -642,6 +682,12 @@ TEST_F(EndToEndTest, NumberedSeriesAcrossGapsAndBackups) {
     std::string expected = DEPTH_DIRECTORY_TEXT;
     for (int i = 0; i < row.filesRead; ++i) expected += SERIES_LINES[i];
     EXPECT_EQ(expected, ReadFile(work.file(dated)));
+    // Every record read is a line of the text; the output is named by its final, dated name.
+    const size_t lines = size_t(std::count(expected.begin(), expected.end(), '\n'));
+    EXPECT_EQ(std::string("Summary:\n") + row.summaryOfInput + "  Output " + dated + ": " +
+                  std::to_string(lines) + " records written\n"
+                  "  Data from 2020-09-13T12:26:40.250Z to 2020-09-13T" + row.lastTime + "\n",
+              summary);
   }
 }
 
@@ -813,14 +859,29 @@ TEST_F(EndToEndTest, InputThatCannotBeOpenedEndsWithStatus2) {
 }
 
 TEST_F(EndToEndTest, OnlyInputMissing) {
-  const ProgramResult result = Krovnal({"nothing"});
+  ProgramResult result = Krovnal({"nothing"});
   EXPECT_EQ(2, result.status);
+  // Said first, and nothing else is done.
   EXPECT_EQ(
-      "[krovnal](INFO): Reading data from nothing\n"
       "[krovnal](ERROR): Could not open input nothing\n"
       "Krovnal done.\n",
       result.out);
+  EXPECT_EQ("Summary:\n"
+            "  Input nothing: could not be opened\n"
+            "  No records passed to the outputs\n",
+            summary_);
   // Without any input that opens, no output is created.
+  EXPECT_EQ((std::vector<std::string>{}), Entries(work_.path()));
+
+  // Run where there is no default input, the program says what it looked for.
+  result = Krovnal({"-c"});
+  EXPECT_EQ(2, result.status);
+  EXPECT_EQ(
+      "[krovnal](ERROR): Could not open input Logs/latest/slate\n"
+      "[krovnal](INFO): No input was named: krovnal reads Logs/latest/slate of the current "
+      "directory when none is; name the log to convert (see krovnal --help)\n"
+      "Krovnal done.\n",
+      result.out);
   EXPECT_EQ((std::vector<std::string>{}), Entries(work_.path()));
 }
 
@@ -829,7 +890,6 @@ TEST_F(EndToEndTest, InputThatIsADirectoryCannotBeOpened) {
   const ProgramResult result = Krovnal({"-l", "logs"});
   EXPECT_EQ(2, result.status);
   EXPECT_EQ(
-      "[krovnal](INFO): Reading data from logs\n"
       "[krovnal](ERROR): Could not open input logs\n"
       "Krovnal done.\n",
       result.out);
@@ -847,6 +907,8 @@ TEST_F(EndToEndTest, OutputThatCannotBeCreatedEndsWithStatus3AndTheOthersAreWrit
             result.out);
   EXPECT_EQ(DiveText(), Get(dated));
   EXPECT_EQ((std::vector<std::string>{"dive", "dive.log", dated}), Entries(work_.path()));
+  EXPECT_NE(std::string::npos, summary_.find("\n  Output dive.log: not created\n")) << summary_;
+  EXPECT_NE(std::string::npos, summary_.find("\n  Output " + dated + ": ")) << summary_;
 }
 
 TEST_F(EndToEndTest, FailedWriteEndsWithStatus3) {
@@ -859,6 +921,7 @@ TEST_F(EndToEndTest, FailedWriteEndsWithStatus3) {
       "[krovnal](ERROR): Could not write output file /dev/full: No space left on device\n"
       "Krovnal done.\n",
       result.out);
+  EXPECT_NE(std::string::npos, summary_.find(" records written, incomplete\n")) << summary_;
 }
 
 TEST_F(EndToEndTest, OutputNameOptionWithoutValueEndsWithStatus3) {
@@ -869,6 +932,7 @@ TEST_F(EndToEndTest, OutputNameOptionWithoutValueEndsWithStatus3) {
                 ReadAndSaved("dive", {}),
             result.out);
   EXPECT_EQ((std::vector<std::string>{"dive"}), Entries(work_.path()));
+  EXPECT_NE(std::string::npos, summary_.find("\n  Output of -a: not created\n")) << summary_;
 }
 
 TEST_F(EndToEndTest, FailedOutputWinsOverMissingInput) {

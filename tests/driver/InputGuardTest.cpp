@@ -95,6 +95,38 @@ TEST_F(InputFilesTest, NumberedSeriesOpensAsTheReaderWould) {
   }
 }
 
+TEST_F(InputFilesTest, BytesAreThoseOfTheFilesTheReaderOpens) {
+  put("log0000", "12345");
+  put("log0000.bak", "123");  // the file itself is read, not its copy
+  put("log0001", "");         // empty: its copy stands in
+  put("log0001.bak", "1234567");
+  put("log0003", "12");
+  EXPECT_EQ(5 + 7 + 2, files("log").bytes());
+  put("named", "123456");
+  EXPECT_EQ(6, files("named").bytes());
+  EXPECT_EQ(0, files("missing").bytes());
+}
+
+TEST_F(InputFilesTest, NumberedFilesAfterTheLastNumberRead) {
+  for (const char* name : {"log0000", "log0002", "log0030", "log0031.bak", "log0040x", "log.dir",
+                           "log00300", "logbook0050", "other0060", "log0035.bakx"}) {
+    put(name);
+  }
+  EXPECT_EQ((std::vector<Str>{S(dir_.file("log0030")), S(dir_.file("log0031.bak"))}),
+            InputFiles::NumberedAfter(S(dir_.file("log")), 2));
+  EXPECT_EQ(4u, InputFiles::NumberedAfter(S(dir_.file("log")), -1).size());
+  EXPECT_TRUE(InputFiles::NumberedAfter(S(dir_.file("log")), 31).empty());
+  EXPECT_TRUE(InputFiles::NumberedAfter(S(dir_.file("nodir/log")), -1).empty());
+}
+
+TEST(InputFilesNumberTest, NumberOfANumberedName) {
+  EXPECT_EQ(7, InputFiles::NumberOf(S("dir/slate0007")));
+  EXPECT_EQ(12, InputFiles::NumberOf(S("Courier0012.bak")));
+  EXPECT_EQ(-1, InputFiles::NumberOf(S("slate")));
+  EXPECT_EQ(-1, InputFiles::NumberOf(S("slate00x1")));
+  EXPECT_EQ(-1, InputFiles::NumberOf(S("123")));
+}
+
 TEST_F(InputFilesTest, EmptyNumberedFileCountsAsMissingButIsListed) {
   put("log0000", "");
   const InputFiles log = files("log");

@@ -72,6 +72,50 @@ TEST(KrovnalCliTest, NoArgumentsPrintsVersionAndUsage) {
   EXPECT_TRUE(Entries(work.path()).empty());
 }
 
+TEST(KrovnalCliTest, HelpAndVersionAreAnsweredWithStatus0) {
+  const std::string version = "krovnal version 8, can handle slate versions 3 to 8\n";
+  struct Row {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Row rows[] = {
+      {{"--help"}, VERSION_AND_USAGE},
+      {{"-c", "log", "--help"}, VERSION_AND_USAGE},
+      {{"--version"}, version},
+      {{"-a", "--version", "log"}, version},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Describe(row.args));
+    TempDir work;
+    ProgramResult result = RunProgram(work.path(), row.args);
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ(row.out, result.out);
+    EXPECT_EQ("", result.err);
+    // Nothing is read or created: neither the default input nor "log" is looked for.
+    EXPECT_TRUE(Entries(work.path()).empty());
+  }
+}
+
+TEST(KrovnalCliTest, UnknownLettersAreNamedOnStandardErrorAndIgnored) {
+  TempDir work;
+  ASSERT_TRUE(testing_support::WriteFile(work.file("x"), ""));
+  // -u and -t appear in the usage but do nothing; -0.5 is no approximation error.
+  ProgramResult result = RunProgram(work.path(), {"-q", "-uO", "-o", "out.csv", "-c", "x", "depth",
+                                                  "-0.5", "-t"});
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ("Ignored unknown option letters: \"u\" in -uO, \"0.5\" in -0.5 (a number after "
+            "\"-\" is no approximation error), \"t\" in -t\n",
+            result.err);
+  EXPECT_EQ("", result.out);
+  EXPECT_EQ("Timestamp,EpochSeconds,depth\n", ReadFile(work.file("out.csv")));
+  // The warning comes before a refusal too.
+  result = RunProgram(work.path(), {"-Z", "a;b"});
+  EXPECT_EQ(254, result.status);
+  EXPECT_EQ("Ignored unknown option letters: \"Z\" in -Z\n"
+            "Must specify output name with multiple input files.\n",
+            result.err);
+}
+
 TEST(KrovnalCliTest, SeveralInputsWithoutOutputNameAreRefused) {
   const std::vector<std::string> rows[] = {
       {"a;b"}, {"a\nb"}, {"-c", "a;b;"}, {"a;b", "-o"}, {"-q", "a;b", "depth", "0.5", "(m)"}};

@@ -187,6 +187,63 @@ TEST(RunPlanTest, EmptyCommandLineAsksForTheUsage) {
   EXPECT_EQ(CommandLine::NO_ARGUMENTS, CommandLine::Parse(0, argv + 1, plan));
 }
 
+TEST(RunPlanTest, HelpAndVersionWhereAnOptionGroupMayStand) {
+  struct Row {
+    std::initializer_list<const char*> args;
+    CommandLine::Outcome outcome;
+  };
+  const Row rows[] = {
+      {{"--help"}, CommandLine::HELP},
+      {{"--version"}, CommandLine::VERSION},
+      {{"-c", "x", "--help", "depth"}, CommandLine::HELP},
+      {{"--version", "--help"}, CommandLine::VERSION},
+      // Help wins over what the rest of the line would be refused for.
+      {{"a;b", "--help"}, CommandLine::HELP},
+      {{"-s", "garbage", "--version"}, CommandLine::VERSION},
+      // As a value or a positional argument it is no request.
+      {{"-o", "--help", "x"}, CommandLine::PLANNED},
+      {{"-v", "--version", "x"}, CommandLine::PLANNED},
+  };
+  for (const Row& row : rows) {
+    RunPlan plan;
+    EXPECT_EQ(row.outcome, Parse(row.args, plan)) << *row.args.begin();
+  }
+  RunPlan plan;
+  ASSERT_EQ(CommandLine::PLANNED, Parse({"-o", "--help", "x"}, plan));
+  EXPECT_STREQ("--help", plan.outputName.cStr());
+}
+
+struct IgnoredRow {
+  std::initializer_list<const char*> args;
+  const char* warning;
+};
+
+TEST(RunPlanTest, UnknownLettersAreIgnoredAndNamedInOneLine) {
+  const IgnoredRow rows[] = {
+      {{"-a", "x"}, ""},
+      {{"-", "x"}, ""},
+      {{"-cu", "x"}, "Ignored unknown option letters: \"u\" in -cu\n"},
+      {{"-ut", "x", "-tZt"}, "Ignored unknown option letters: \"ut\" in -ut, \"tZ\" in -tZt\n"},
+      {{"x", "depth", "-0.5"},
+       "Ignored unknown option letters: \"0.5\" in -0.5 (a number after \"-\" is no "
+       "approximation error)\n"},
+      {{"--verbose", "a", "b", "x"},
+       "Ignored unknown option letters: \"-\" in --verbose (the only long options are --help "
+       "and --version)\n"},
+  };
+  for (const IgnoredRow& row : rows) {
+    RunPlan plan;
+    Parse(row.args, plan);
+    EXPECT_STREQ(row.warning, plan.ignoredLetters.cStr()) << *row.args.begin();
+  }
+  // The letters change nothing: the plan is that of the line without them.
+  RunPlan plan = Planned({"-cuZ", "x", "depth", "-0.5"});
+  EXPECT_EQ("csv=x.csv", DescribeOutputs(plan));
+  EXPECT_EQ(1, plan.varCount());
+  EXPECT_EQ(0, plan.approxCount);
+  EXPECT_TRUE(std::isnan(plan.approxErrors[0]));
+}
+
 // ---- Values of the value-taking letters ----
 
 TEST(RunPlanTest, GroupedValueLettersTakeSuccessiveArguments) {

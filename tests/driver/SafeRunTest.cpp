@@ -430,7 +430,8 @@ TEST_F(SafeRunTest, TextGivenAsALogEndsWithTheDamagedStatusAndFewMessages) {
   Put("notes", text);
   const ProgramResult result = Krovnal({"-O", "notes"});
   EXPECT_EQ(4, result.status);
-  const std::vector<std::string> lines = Lines(result.out);
+  std::string summary;
+  const std::vector<std::string> lines = Lines(testing_support::WithoutSummary(result.out, &summary));
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ("Krovnal done.", lines.back());
   const std::regex skipped(R"(\[krovnal\]\(ERROR\): Skipped (\d+) bytes that hold no record in notes)");
@@ -438,6 +439,10 @@ TEST_F(SafeRunTest, TextGivenAsALogEndsWithTheDamagedStatusAndFewMessages) {
   ASSERT_TRUE(std::regex_match(lines[lines.size() - 2], match, skipped)) << lines[lines.size() - 2];
   EXPECT_GT(std::stoul(match[1].str()), text.size() / 2);
   EXPECT_LE(std::stoul(match[1].str()), text.size());
+  // The summary gives the same count.
+  EXPECT_NE(std::string::npos,
+            summary.find("  Input notes: 0 records read, " + match[1].str() + " bytes skipped\n"))
+      << summary;
   EXPECT_TRUE(std::regex_match(lines[lines.size() - 3],
                                std::regex(R"(\[krovnal\]\(ERROR\): Left out \d+ repeated messages while reading notes)")))
       << lines[lines.size() - 3];
@@ -457,6 +462,7 @@ TEST_F(SafeRunTest, LogCutInsideARecordEndsWithTheDamagedStatus) {
   EXPECT_EQ(4, result.status);
   EXPECT_NE(std::string::npos,
             result.out.find("[krovnal](ERROR): Skipped 9 bytes that hold no record in cut\n"));
+  EXPECT_NE(std::string::npos, result.out.find(" records read, 9 bytes skipped\n"));
 }
 
 TEST_F(SafeRunTest, DamageRanksBelowMissingInputsAndFailedOutputs) {

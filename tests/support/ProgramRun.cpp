@@ -96,4 +96,22 @@ std::string WithoutMessageTimes(const std::string& out) {
   return result;
 }
 
+std::string WithoutSummary(const std::string& out, std::string* summary) {
+  static const std::string HEADER = "Summary:\n";
+  std::string result = out;
+  std::string removed;
+  const size_t start = out.rfind(HEADER);
+  if (start != std::string::npos && (start == 0 || out[start - 1] == '\n')) {
+    size_t end = start + HEADER.size();
+    while (end < out.size() && out.compare(end, 2, "  ") == 0) {
+      const size_t lineEnd = out.find('\n', end);
+      end = lineEnd == std::string::npos ? out.size() : lineEnd + 1;
+    }
+    removed = out.substr(start, end - start);
+    result = out.substr(0, start) + out.substr(end);
+  }
+  if (summary != nullptr) *summary = removed;
+  return result;
+}
+
 }  // namespace testing_support

@@ -29,4 +29,8 @@ bool HaveTool(const std::string& name);
 // (facilities "krovnal" and "Slate"); other lines, syslog records of a log among them, are kept.
 std::string WithoutMessageTimes(const std::string& out);
 
+// `out` without the summary that ends a run (the line "Summary:" and the indented lines after
+// it); the summary, its lines as printed, goes to `summary` when given (empty when there is none).
+std::string WithoutSummary(const std::string& out, std::string* summary = nullptr);
+
 }  // namespace testing_support

@@ -204,6 +204,21 @@ protected:
     expectedOut.insert(expectedOut.end(), messages.begin(), messages.end());
     expectedOut.push_back("[krovnal](INFO): Saved " + log);
     expectedOut.push_back("[krovnal](INFO): Saved " + asc);
+    // The summary: every record read and written, the syslog records into the syslog text, the
+    // series read file by file, the span of the renamed files' dates.
+    std::string read = "  Input " + input + ": " + std::to_string(records) + " records read";
+    if (wrote.files > 1) {
+      read += " from " + std::to_string(wrote.files) + " files (" +
+              MissionGenerator::PieceName(Str(input.c_str()), 0).cStr() + " to " +
+              MissionGenerator::PieceName(Str(input.c_str()), wrote.files - 1).cStr() + ")";
+    }
+    expectedOut.push_back("Summary:");
+    expectedOut.push_back(read + ", 0 bytes skipped");
+    expectedOut.push_back("  Output " + log + ": " + std::to_string(wrote.syslogRecords()) +
+                          " records written");
+    expectedOut.push_back("  Output " + asc + ": " + std::to_string(records) + " records written");
+    expectedOut.push_back(std::string("  Data from ") + decoded.first.toString(3).cStr() + " to " +
+                          decoded.last.toString(3).cStr());
     expectedOut.push_back("Krovnal done.");
     EXPECT_EQ(Lines(WithoutMessageTimes(result.out)), expectedOut);
 

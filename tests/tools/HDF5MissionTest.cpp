@@ -219,10 +219,15 @@ TEST_F(HDF5MissionTest, HDF5FileHoldsEveryVariablesSeries) {
   const ProgramResult result = Convert({"-H", "-O"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(WithoutMessageTimes(result.out), "[Slate](DEBUG): Got version 8 from " + input_ +
-                                                 "\n[krovnal](INFO): Reading data from " + input_ +
-                                                 "\n[krovnal](DEBUG): Got version 8 from " +
-                                                 input_ + "\nKrovnal done.\n");
+  const std::string out = WithoutMessageTimes(result.out);
+  EXPECT_EQ(out.substr(0, out.find("Summary:\n")),
+            "[Slate](DEBUG): Got version 8 from " + input_ +
+                "\n[krovnal](INFO): Reading data from " + input_ +
+                "\n[krovnal](DEBUG): Got version 8 from " + input_ + "\n");
+  // The summary counts the values the file holds.
+  EXPECT_NE(out.find("  Output " + input_ + ".h5: "), std::string::npos) << out;
+  EXPECT_EQ(out.find("  Output " + input_ + ".h5: 0 records written"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.size() - 14), "Krovnal done.\n");
   EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{"slate", "slate.h5"}));
   const size_t variables = CheckVariables(input_ + ".h5", false);
   EXPECT_GT(variables, 30u);
@@ -253,7 +258,11 @@ TEST_F(HDF5MissionTest, MatlabFileHoldsTheSameSeriesInDays) {
   const ProgramResult result = Convert({"-m", "-O"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_NE(result.out.find("Cleaning up temporary file...\nKrovnal done.\n"), std::string::npos)
+  // The file is made from its temporary one when the outputs finish, before the summary.
+  const size_t cleaned = result.out.find("Cleaning up temporary file...\nSummary:\n");
+  EXPECT_NE(cleaned, std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Krovnal done.\n", cleaned), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("Output " + input_ + ".mat: 0 records written"), std::string::npos)
       << result.out;
   EXPECT_EQ(Entries(dir_.path()), (std::vector<std::string>{"slate", "slate.mat"}));
   EXPECT_GT(CheckVariables(input_ + ".mat", true), 30u);
