@@ -35,6 +35,8 @@ Logger* Slate::Logger_ = nullptr;
 Mutex* Slate::DataAccessMutex_ = nullptr;
 Mutex* Slate::ElementMutex_ = nullptr;
 Mutex* Slate::NameMutex_ = nullptr;
+Slate::CachedElement Slate::ElementCache_[Slate::ELEMENT_CACHE_SLOTS] = {};
+unsigned Slate::ElementStamp_ = 1;
 // Its construction builds the registries before main, which attaches the slate to the catalogue.
 Slate::StaticDestructor Slate::StaticDestructor_;
 
@@ -178,6 +180,7 @@ void Slate::Construct() {
 void Slate::Destroy() {
   if (!Constructed_) return;
   ElementURI::AttachDirectory(nullptr, nullptr, nullptr);
+  ElementsChanged();
   {
     MutexLocker elementLock(*ElementMutex_);
     MutexLocker accessLock(*DataAccessMutex_);
@@ -236,9 +239,11 @@ void Slate::ForgetValues() {
   Construct();
   MutexLocker elementLock(*ElementMutex_);
   DataElementMap_->clear(false);  // the entries own the elements
+  ElementsChanged();
 }
 
 void Slate::ClearElements() {
+  ElementsChanged();
   DataElementMap_->clear(false);  // the entries own the elements
   UniversalMap_->clear(false);
   ElementURIMap_->clear(false);
@@ -285,6 +290,7 @@ void Slate::Uninitialize() {
   NextNameCode_ = 0;
   NextElementURICode_ = 0;
   NextDataAccessCode_ = 0;
+  ElementsChanged();
 }
 
 Logger& Slate::GetLogger() {
@@ -352,8 +358,12 @@ CodedStr* Slate::GetCodedName(const Str& name) {
 DataElement* Slate::GetElement(unsigned short code) {
   Construct();
   MutexLocker lock(*ElementMutex_);
+  const bool cacheable = code < ELEMENT_CACHE_SLOTS;
+  if (cacheable && ElementCache_[code].stamp == ElementStamp_) return ElementCache_[code].element;
   const ElementURI* uri = elementURIAt(code);
-  return uri != nullptr ? DataElementMap_->get(*uri) : nullptr;
+  DataElement* element = uri != nullptr ? DataElementMap_->get(*uri) : nullptr;
+  if (cacheable && element != nullptr) ElementCache_[code] = {element, ElementStamp_};
+  return element;
 }
 
 DataElement* Slate::GetElement(const ElementURI& uri) {
@@ -382,6 +392,7 @@ ElementURI* Slate::RegisterElementURI(ElementURI* uri) {
   if (uri == nullptr) return nullptr;
   Construct();
   MutexLocker lock(*ElementMutex_);
+  ElementsChanged();
   const Str key(*uri);
   return Enroll(uri, key, *ElementURIArray_, *ElementURIMap_, *ElementURIList_,
                 NextElementURICode_);
@@ -401,6 +412,7 @@ void Slate::CodifyElementURI(ElementURI* uri) {
   bool announce = false;
   {
     MutexLocker lock(*ElementMutex_);
+    ElementsChanged();
     ElementURI* existing = findElementURI(*uri);
     if (existing == uri || ElementURIList_->find(uri) >= 0) return;  // already registered
     if (existing != nullptr && existing->getCode() != NO_CODE) {
@@ -421,6 +433,7 @@ void Slate::CodifyElementURI(ElementURI* uri) {
 void Slate::ForgetElementURI(ElementURI* uri) {
   if (uri == nullptr || !Constructed_) return;  // nothing to forget once the slate is gone
   MutexLocker lock(*ElementMutex_);
+  ElementsChanged();
   if (findElementURI(*uri) == uri) ElementURIMap_->pop(*uri);
   ElementURIList_->pop(uri);
   // One identifier can be reachable under several codes.
@@ -467,6 +480,7 @@ void Slate::writeElementURIs(LogWriter* writer, bool force) {
   Announcements<ElementURI> announce;
   {
     MutexLocker lock(*ElementMutex_);
+    ElementsChanged();
     CollectAnnouncements(*ElementURIList_, *ElementURIArray_, NextElementURICode_,
                          writer != nullptr, force, DirectoryWritesSimulated_, announce);
   }

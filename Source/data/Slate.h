@@ -163,6 +163,18 @@ private:
   static FlexArray<CodedStr*>* RetiredNames_;
   static FlexArray<DataAccess*>* RetiredDataAccesses_;
   static FastMap<Str, DataElement*>* DataElementMap_;  // by full name; owning
+  // GetElement(code) answers from here, as every data record asks: the element found for a code
+  // while ElementStamp_ had the value stored beside it. Any change to the identifiers' codes or
+  // to the elements moves the stamp on, which invalidates every slot at once.
+  struct CachedElement {
+    DataElement* element;
+    unsigned stamp;
+  };
+  static constexpr unsigned ELEMENT_CACHE_SLOTS = 16384;  // the code space
+  static CachedElement ElementCache_[];
+  static unsigned ElementStamp_;
+  // Invalidates ElementCache_; the caller holds ElementMutex_.
+  static void ElementsChanged() { ++ElementStamp_; }
   static FastMap<Str, DataElement*>* UniversalMap_;    // vehicle-side universal elements
   static Logger* Logger_;
   static Mutex* DataAccessMutex_;

@@ -60,7 +60,7 @@ bool BinaryLogReader::checkPlausible(const LogEntry& entry) {
   // says (one exactly at the unset base would even carry the current time).
   const bool timed = entry.getType() != LogEntry::DIRECTORY_LOG_ENTRY;
   if (!(timed && timeBase_ == Timestamp::NOT_SET_TIME) && !(time < Timestamp::EPOCH_START_TIME) &&
-      !(time.asFloat() > Timestamp::Now().asFloat() + MAX_SECONDS_AHEAD)) {
+      !Timestamp::IsAheadOfNow(time.asFloat(), MAX_SECONDS_AHEAD)) {
     return true;
   }
   Str message("LogEntry timebase value of ");

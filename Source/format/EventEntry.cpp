@@ -232,7 +232,7 @@ EventEntry* EventEntry::ReadStartOfCycle(Timestamp& timeBase, const Timespan& ti
   if (timeAdjust != Timespan::INVALID_TIMESPAN) time += timeAdjust;
 
   if (time < Timestamp::EPOCH_START_TIME ||
-      time.asFloat() > Timestamp::Now().asFloat() + MAX_CYCLE_TIME_AHEAD) {
+      Timestamp::IsAheadOfNow(time.asFloat(), MAX_CYCLE_TIME_AHEAD)) {
     Str message =
         Join({"EventEntry timebase value of ", Str(time.asFloat(), 2), " is out of bounds."});
     logger.syslog(message, Syslog::ERROR);

@@ -2,9 +2,10 @@
 
 #include <sys/types.h>
 
-namespace {
-using Lock = std::lock_guard<std::mutex>;
-}  // namespace
+#include <algorithm>
+#include <cstring>
+
+#include "utils/LeafLock.h"
 
 FileInStream::FileInStream(const char* path)
     : file_(path != nullptr ? std::fopen(path, "rb") : nullptr), autoClose_(true),
@@ -14,70 +15,112 @@ FileInStream::FileInStream(FILE* handle, bool autoClose)
     : file_(handle), autoClose_(autoClose), filename_("unknown") {}
 
 FileInStream::~FileInStream() {
-  if (autoClose_) close();
+  if (autoClose_) {
+    close();
+  } else {
+    giveBack();
+  }
+}
+
+bool FileInStream::refill() {
+  if (!block_) block_.reset(new char[BLOCK_SIZE]);
+  next_ = 0;
+  filled_ = std::fread(block_.get(), 1, BLOCK_SIZE, file_);
+  atEnd_ = filled_ == 0;
+  return !atEnd_;
+}
+
+size_t FileInStream::take(char* buffer, size_t count) {
+  size_t taken = 0;
+  while (taken < count) {
+    if (next_ == filled_ && !refill()) break;
+    const size_t piece = std::min(count - taken, filled_ - next_);
+    std::memcpy(buffer + taken, block_.get() + next_, piece);
+    next_ += piece;
+    taken += piece;
+  }
+  return taken;
+}
+
+void FileInStream::giveBack() {
+  if (file_ != nullptr && next_ < filled_) {
+    ::fseeko(file_, -static_cast<off_t>(filled_ - next_), SEEK_CUR);
+  }
+  discard();
+}
+
+void FileInStream::discard() {
+  next_ = filled_ = 0;
+  atEnd_ = false;
 }
 
 InStream& FileInStream::read(char* buffer, size_t count) {
-  const Lock lock(fileMutex_);
+  const LeafLock lock(fileMutex_);
   if (file_ == nullptr) return *this;
-  lastRead_ = std::fread(buffer, 1, count, file_);
+  lastRead_ = take(buffer, count);
   totalBytesRead_ += lastRead_;
   return *this;
 }
 
 size_t FileInStream::readCompactField(unsigned char* bytes,
                                       unsigned (*restLength)(unsigned char)) {
-  const Lock lock(fileMutex_);
+  const LeafLock lock(fileMutex_);
   if (file_ == nullptr) return 0;
   lastRead_ = 0;
-  int c = std::getc(file_);
-  if (c != EOF) {
-    bytes[lastRead_++] = static_cast<unsigned char>(c);
-    const size_t length = 1 + restLength(bytes[0]);
-    while (lastRead_ < length && (c = std::getc(file_)) != EOF) {
-      bytes[lastRead_++] = static_cast<unsigned char>(c);
-    }
+  if (next_ < filled_ || refill()) {
+    bytes[0] = static_cast<unsigned char>(block_[next_++]);
+    lastRead_ = 1 + take(reinterpret_cast<char*>(bytes + 1), restLength(bytes[0]));
   }
   totalBytesRead_ += lastRead_;
   return lastRead_;
 }
 
 bool FileInStream::eof() {
-  const Lock lock(fileMutex_);
-  return file_ == nullptr || std::feof(file_) != 0 || std::ferror(file_) != 0;
+  const LeafLock lock(fileMutex_);
+  return file_ == nullptr || atEnd_;
 }
 
 void FileInStream::clearErr() {
-  const Lock lock(fileMutex_);
+  const LeafLock lock(fileMutex_);
+  atEnd_ = false;
   if (file_ != nullptr) std::clearerr(file_);
 }
 
 bool FileInStream::seek(size_t offset) {
-  const Lock lock(fileMutex_);
-  if (file_ == nullptr) return false;
-  return ::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0;
+  const LeafLock lock(fileMutex_);
+  if (file_ == nullptr || ::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+  discard();
+  return true;
 }
 
 size_t FileInStream::tell() {
-  const Lock lock(fileMutex_);
+  const LeafLock lock(fileMutex_);
   if (file_ == nullptr) return 0;
   const off_t position = ::ftello(file_);
-  return position < 0 ? 0 : static_cast<size_t>(position);
+  if (position < 0) return 0;
+  // The handle is ahead of the stream by the bytes still buffered.
+  return static_cast<size_t>(position) - (filled_ - next_);
 }
 
 void FileInStream::close() {
-  const Lock lock(fileMutex_);
+  const LeafLock lock(fileMutex_);
   if (file_ == nullptr) return;
   std::fclose(file_);
   file_ = nullptr;
+  discard();
 }
 
 void FileInStream::setFile(FILE* handle, const char* name, bool autoClose) {
-  const Lock lock(fileMutex_);
-  if (file_ != nullptr && file_ != handle && autoClose_) std::fclose(file_);
+  const LeafLock lock(fileMutex_);
+  if (file_ != nullptr && file_ != handle && autoClose_) {
+    std::fclose(file_);
+  } else {
+    giveBack();
+  }
   file_ = handle;
   autoClose_ = autoClose;
   filename_ = name;
   lastRead_ = 0;
   totalBytesRead_ = 0;
+  discard();
 }

@@ -1,17 +1,21 @@
-// FileInStream: an InStream over a buffered stdio handle, the source of every log reader. The
-// buffering is the handle's own. Each file operation holds the stream's fileMutex_, so one stream
-// may be shared between threads operation by operation (a compact field is one such operation;
-// the other multi-byte encodings of InStream are sequences of them and are not atomic). Without an
-// open handle nothing is read, the counts stay unchanged and eof() is true.
+// FileInStream: an InStream over a stdio handle, the source of every log reader. It reads the
+// handle in large blocks into a buffer of its own and decodes from there (the decoders read a few
+// bytes at a time, millions of times). The end of the data shows as the handle's end-of-file
+// indicator would: only once a read asked for a byte beyond the last one. A wrapped handle that
+// the stream does not close is handed back standing after the bytes delivered. Each file operation
+// holds the stream's fileMutex_, so one stream may be shared between threads operation by
+// operation (a compact field is one such operation; the other multi-byte encodings of InStream
+// are sequences of them and are not atomic). Without an open handle nothing is read, the counts
+// stay unchanged and eof() is true.
 //
-// fileMutex_ is a plain std::mutex, not the system's error-checking Mutex: the decoders make
-// several operations per record, each taking the lock once, and the error-checking kind costs
-// several times more. Its checks could never fire here, since an operation takes the lock once,
-// calls nothing of the system's while holding it and releases it before returning.
+// fileMutex_ is a plain std::mutex, not the system's error-checking Mutex, taken through LeafLock:
+// an operation takes it once, calls nothing of the system's while holding it and releases it
+// before returning, so its checks could never fire.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 #include "io/InStream.h"
@@ -48,13 +52,28 @@ public:
   void setFile(FILE* handle, const char* name, bool autoClose = false);
 
 protected:
-  // The whole field under one lock, byte by byte with getc: the decoders read one or two compact
-  // fields per record, and a few getc cost less than one small fread.
+  // The whole field under one lock, from the buffer.
   size_t readCompactField(unsigned char* bytes, unsigned (*restLength)(unsigned char)) override;
 
 private:
-  FILE* file_;            // the buffered handle, null when closed
+  static constexpr size_t BLOCK_SIZE = 64 * 1024;  // bytes asked of the handle at a time
+
+  // Refills the empty buffer from the handle; false (and atEnd_ set) when nothing came.
+  bool refill();
+  // Moves up to `count` buffered or newly read bytes to `buffer`; returns how many.
+  size_t take(char* buffer, size_t count);
+  // Forgets the buffered bytes and the end of the data (after a seek or a new handle).
+  void discard();
+  // Before a handle the stream does not close goes back to its owner: moves it back over the
+  // bytes read ahead (where it can seek), so that it stands after the bytes delivered.
+  void giveBack();
+
+  FILE* file_;            // the handle, null when closed
   bool autoClose_;        // the destructor closes the handle
   std::mutex fileMutex_;  // held by every file operation
   Str filename_;          // the path opened, or "unknown" for a wrapped handle
+  std::unique_ptr<char[]> block_;  // the bytes read ahead, BLOCK_SIZE of them; made on first use
+  size_t next_ = 0;                // the next byte of block_ to deliver
+  size_t filled_ = 0;              // the bytes of block_ that hold data
+  bool atEnd_ = false;             // a read found no byte left (or the handle failed)
 };

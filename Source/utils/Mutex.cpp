@@ -1,5 +1,8 @@
 #include "utils/Mutex.h"
 
+#include <sched.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -24,23 +27,48 @@ Mutex::Mutex() {
 
 Mutex::~Mutex() { pthread_mutex_destroy(&mutex_); }
 
-int Mutex::lock() {
-  int rc = pthread_mutex_lock(&mutex_);
-  if (rc != 0) {
-    std::printf("!!Thread locked mutex(0x%08zX) with code (%d) %s\n",
-                reinterpret_cast<size_t>(this), rc, std::strerror(rc));
-    std::fflush(stdout);
-  }
-  return rc;
+bool Mutex::markedByCaller() const {
+  return marked_.load(std::memory_order_acquire) && pthread_equal(owner_, pthread_self());
 }
 
-int Mutex::unlock() {
-  int rc = pthread_mutex_unlock(&mutex_);
-  if (rc != 0) {
-    std::printf("!!Thread unlocked mutex(0x%08zX) with code (%d) %s\n",
-                reinterpret_cast<size_t>(this), rc, std::strerror(rc));
-  }
-  return rc;
+int Mutex::lockShared() {
+  if (markedByCaller()) return report("locked", EDEADLK);
+  const int rc = pthread_mutex_lock(&mutex_);
+  if (rc != 0) return report("locked", rc);
+  // A holder that marked the mutex before the other threads started keeps it until it unlocks.
+  while (marked_.load(std::memory_order_acquire)) sched_yield();
+  return 0;
 }
 
-bool Mutex::tryLock() { return pthread_mutex_trylock(&mutex_) == 0; }
+int Mutex::unlockShared() {
+  if (markedByCaller()) {
+    marked_.store(false, std::memory_order_release);
+    return 0;
+  }
+  const int rc = pthread_mutex_unlock(&mutex_);
+  return rc != 0 ? report("unlocked", rc) : 0;
+}
+
+bool Mutex::tryLock() {
+  if (__libc_single_threaded) {
+    if (marked_.load(std::memory_order_relaxed)) return false;
+    // Held through the POSIX mutex by a thread that has ended since.
+    if (pthread_mutex_trylock(&mutex_) != 0) return false;
+    pthread_mutex_unlock(&mutex_);
+    markHeld();
+    return true;
+  }
+  if (pthread_mutex_trylock(&mutex_) != 0) return false;
+  if (marked_.load(std::memory_order_acquire)) {
+    pthread_mutex_unlock(&mutex_);
+    return false;
+  }
+  return true;
+}
+
+int Mutex::report(const char* verb, int code) const {
+  std::printf("!!Thread %s mutex(0x%08zX) with code (%d) %s\n", verb,
+              reinterpret_cast<size_t>(this), code, std::strerror(code));
+  std::fflush(stdout);
+  return code;
+}

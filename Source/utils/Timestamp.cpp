@@ -8,6 +8,7 @@
 const Timestamp Timestamp::NOT_SET_TIME(-32445541, 999999);
 const Timestamp Timestamp::EPOCH_START_TIME(0, 0);
 Timespan Timestamp::TimeOffset_(0, 0);
+Timestamp Timestamp::LatestRealNow_;
 
 namespace {
 
@@ -335,6 +336,12 @@ Timestamp Timestamp::Now() {
   Timestamp now;
   now.setToCurrentTime();
   return now;
+}
+
+bool Timestamp::IsAheadOfNow(double seconds, double ahead) {
+  if (seconds <= (LatestRealNow_ + TimeOffset_).asFloat() + ahead) return false;
+  LatestRealNow_.setToRealCurrentTime();
+  return seconds > (LatestRealNow_ + TimeOffset_).asFloat() + ahead;
 }
 
 Timespan Timestamp::SetNow(Timestamp now) {

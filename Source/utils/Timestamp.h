@@ -120,6 +120,10 @@ public:
 
   // The time of day (microsecond resolution) plus TimeOffset_.
   static Timestamp Now();
+  // Whether `seconds` lies more than `ahead` seconds after Now(), as
+  // `seconds > Now().asFloat() + ahead`. Decoders ask it of every record, so the clock is read
+  // only when an earlier reading cannot already answer no (the clock does not run backwards).
+  static bool IsAheadOfNow(double seconds, double ahead);
   // Makes Now() read `now` at this instant: sets and returns TimeOffset_.
   static Timespan SetNow(Timestamp now);
   void setToCurrentTime();
@@ -133,6 +137,8 @@ public:
   void sleepTill() const;
 
 protected:
+  // The latest reading of the system clock by IsAheadOfNow.
+  static Timestamp LatestRealNow_;
   // a + b and a - b; the microseconds carry into (or borrow from) the seconds so that the
   // result is normalised (for normalised operands exactly the carry of a sum, sum / 1000000,
   // and the borrow of a difference, a + 1000000 - b below 1000000). Seconds wrap around at 2^63.
