@@ -1,8 +1,13 @@
 #include "data/DataValue.h"
 
 #include "units/Units.h"
+#include "utils/TextBuffer.h"
 
 DataValue::~DataValue() = default;
+
+void DataValue::appendText(TextBuffer& text, const Unit& unit) const {
+  text.append(toString(unit));
+}
 
 Str DataValue::toString() const {
   const Unit& unit = getUnit();

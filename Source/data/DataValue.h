@@ -14,6 +14,7 @@
 #include "utils/Str.h"
 
 class OutStream;
+class TextBuffer;
 class Unit;
 
 class DataValue {
@@ -71,6 +72,8 @@ public:
 
   // The value's text in `unit`.
   virtual Str toString(const Unit& unit) const = 0;
+  // Appends toString(unit) to `text`; numbers write their text in place.
+  virtual void appendText(TextBuffer& text, const Unit& unit) const;
   // The text in the value's own unit, a blank and the unit's abbreviation ("12.000000 cm").
   virtual Str toString() const;
 

@@ -7,7 +7,9 @@
 #include "data/ValueConversions.h"
 #include "io/OutStream.h"
 #include "units/Unit.h"
+#include "utils/FixedText.h"
 #include "utils/Mutex.h"
+#include "utils/TextBuffer.h"
 
 using namespace value_conversions;
 
@@ -177,6 +179,12 @@ bool Double::setFrom(const DataValue& other) {
 }
 
 Str Double::toString(const Unit& unit) const { return Str(unit.getScaled(value_), 6); }
+
+void Double::appendText(TextBuffer& text, const Unit& unit) const {
+  // As Str(double, 6): at most 30 characters.
+  constexpr size_t ROOM = 31;
+  text.commit(FixedText::Format(unit.getScaled(value_), 6, text.room(ROOM), ROOM));
+}
 
 unsigned int Double::toStream(OutStream& out) const {
   if (!out.isWritable()) return 0;

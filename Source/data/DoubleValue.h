@@ -56,6 +56,7 @@ public:
   // The value in `unit` with 6 decimals, converted in double precision.
   Str toString(const Unit& unit) const override;
   using DataValue::toString;
+  void appendText(TextBuffer& text, const Unit& unit) const override;
 
   unsigned int toStream(OutStream& out) const override;
   void fromBinary(const void* binary) override;

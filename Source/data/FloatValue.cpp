@@ -7,7 +7,9 @@
 #include "data/ValueConversions.h"
 #include "io/OutStream.h"
 #include "units/Unit.h"
+#include "utils/FixedText.h"
 #include "utils/Mutex.h"
+#include "utils/TextBuffer.h"
 
 using namespace value_conversions;
 
@@ -189,6 +191,13 @@ bool Float::setFrom(const DataValue& other) {
 Str Float::toString(const Unit& unit) const {
   const float scaled = unit.getScaled(value_);
   return Str(double(scaled), 6);
+}
+
+void Float::appendText(TextBuffer& text, const Unit& unit) const {
+  // As Str(double, 6): at most 30 characters.
+  constexpr size_t ROOM = 31;
+  const float scaled = unit.getScaled(value_);
+  text.commit(FixedText::Format(double(scaled), 6, text.room(ROOM), ROOM));
 }
 
 unsigned int Float::toStream(OutStream& out) const {

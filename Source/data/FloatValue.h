@@ -57,6 +57,7 @@ public:
   // printed with 6 decimals.
   Str toString(const Unit& unit) const override;
   using DataValue::toString;
+  void appendText(TextBuffer& text, const Unit& unit) const override;
 
   unsigned int toStream(OutStream& out) const override;
   void fromBinary(const void* binary) override;

@@ -8,7 +8,9 @@
 #include "data/ValueConversions.h"
 #include "io/OutStream.h"
 #include "units/Unit.h"
+#include "utils/FixedText.h"
 #include "utils/Mutex.h"
+#include "utils/TextBuffer.h"
 
 using namespace value_conversions;
 
@@ -187,6 +189,12 @@ bool Int::setFrom(const DataValue& other) {
 }
 
 Str Int::toString(const Unit& unit) const { return Str(unit.getScaled(value_)); }
+
+void Int::appendText(TextBuffer& text, const Unit& unit) const {
+  // As Str(int): decimal, in a buffer of 32.
+  constexpr unsigned ROOM = 32;
+  text.commit(Str::IntToAscii(unit.getScaled(value_), text.room(ROOM), 10, ROOM, 0));
+}
 
 unsigned int Int::toStream(OutStream& out) const {
   if (!out.isWritable()) return 0;

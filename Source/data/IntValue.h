@@ -64,6 +64,7 @@ public:
   // The value in `unit` (converted through the truncating int conversion) as a decimal integer.
   Str toString(const Unit& unit) const override;
   using DataValue::toString;
+  void appendText(TextBuffer& text, const Unit& unit) const override;
 
   unsigned int toStream(OutStream& out) const override;
   void fromBinary(const void* binary) override;

@@ -20,6 +20,7 @@
 #include "units/Unit.h"
 #include "io/CodedStr.h"
 #include "utils/FixedText.h"
+#include "utils/TextBuffer.h"
 
 namespace {
 
@@ -30,30 +31,6 @@ constexpr size_t SECONDS_TEXT_BUFFER = 31;
 // Values up to this size are read through the stack; larger ones (long strings, blobs) through
 // a buffer of their own.
 constexpr size_t STACK_VALUE_BYTES = 256;
-
-// A piece of text for Join.
-struct Piece {
-  const char* text;
-  size_t length;
-};
-
-Piece PieceOf(const Str& text) { return {text.cStr(), text.length()}; }
-Piece PieceOf(const char* text) { return {text, text != nullptr ? strlen(text) : 0}; }
-
-// The pieces concatenated into one string, allocated once.
-template <size_t N>
-Str Join(const Piece (&pieces)[N]) {
-  size_t total = 0;
-  for (const Piece& piece : pieces) total += piece.length;
-  Str text(nullptr, total);
-  char* at = text.data();
-  for (const Piece& piece : pieces) {
-    if (piece.length == 0) continue;
-    memcpy(at, piece.text, piece.length);
-    at += piece.length;
-  }
-  return text;
-}
 
 // An accessor announced without type and size takes them from a related record: a plain one
 // from the first record with a higher code for the same element, a universal's own accessor from
@@ -258,18 +235,23 @@ unsigned int DataEntry::write(Timestamp& timeBase, OutStream& out) const {
 }
 
 Str DataEntry::toString(const Unit* unit) const {
+  TextBuffer line;
+  appendText(line, unit);
+  return Str(line.data(), line.size());
+}
+
+void DataEntry::appendText(TextBuffer& line, const Unit* unit) const {
   const bool millis = dataAccess_ != nullptr &&
                       dataAccess_->getTimePrecision() == Logger::TIME_PRECISION_MILLIS;
   const int decimals = millis ? 3 : 5;
 
-  char timeText[TIME_TEXT_BUFFER];
-  int timeLength = timestamp_.toString(timeText, TIME_TEXT_BUFFER, decimals);
-  if (timeLength < 0) timeLength = 0;
-  const char* comma = timeLength < TIME_TEXT_BUFFER ? "," : "";
-
-  char seconds[SECONDS_TEXT_BUFFER];
-  const size_t secondsLength =
-      FixedText::Format(timestamp_.asDouble(), decimals, seconds, sizeof seconds);
+  const int timeLength = timestamp_.toString(line.room(TIME_TEXT_BUFFER), TIME_TEXT_BUFFER,
+                                             decimals);
+  if (timeLength > 0) line.commit(static_cast<size_t>(timeLength));
+  if (timeLength < TIME_TEXT_BUFFER) line.append(',');
+  line.commit(FixedText::Format(timestamp_.asDouble(), decimals, line.room(SECONDS_TEXT_BUFFER),
+                                SECONDS_TEXT_BUFFER));
+  line.append(' ');
 
   const Str* owner = &UNKNOWN;
   const Str* element = &UNKNOWN;
@@ -279,26 +261,30 @@ Str DataEntry::toString(const Unit* unit) const {
     if (const ElementURI* uri = Slate::GetElementURI(dataAccess_->getElementCode())) element = uri;
     if (isDataWrite()) arrow = best_ ? "==>" : "-->";
   }
-  const Str value = getDataValueString(unit, false);
-  const Piece pieces[] = {{timeText, static_cast<size_t>(timeLength)},
-                          PieceOf(comma),
-                          {seconds, static_cast<size_t>(secondsLength)},
-                          PieceOf(" "),
-                          PieceOf(*owner),
-                          PieceOf(arrow),
-                          PieceOf(*element),
-                          PieceOf("="),
-                          PieceOf(value)};
-  return Join(pieces);
+  line.append(*owner);
+  line.append(arrow, 3);
+  line.append(*element);
+  line.append('=');
+  appendValue(line, unit, false);
 }
 
 Str DataEntry::getDataValueString(const Unit* unit, bool hideUnit) const {
-  if (dataValue_ == nullptr) return Str("NULL");
+  TextBuffer text;
+  appendValue(text, unit, hideUnit);
+  return Str(text.data(), text.size());
+}
+
+void DataEntry::appendValue(TextBuffer& line, const Unit* unit, bool hideUnit) const {
+  if (dataValue_ == nullptr) {
+    line.append("NULL", 4);
+    return;
+  }
   const Unit& shown = unit != nullptr ? *unit : dataValue_->getUnit();
-  Str text = dataValue_->toString(shown);
-  if (hideUnit) return text;
-  const Piece pieces[] = {PieceOf(text), PieceOf(" "), PieceOf(shown.getAbbreviation())};
-  return Join(pieces);
+  dataValue_->appendText(line, shown);
+  if (hideUnit) return;
+  line.append(' ');
+  const char* abbreviation = shown.getAbbreviation();
+  if (abbreviation != nullptr) line.append(abbreviation, std::strlen(abbreviation));
 }
 
 bool DataEntry::isDataWrite() const {

@@ -69,6 +69,9 @@ public:
   // The value's text in `unit` (its own unit when null) followed, unless `hideUnit`, by a blank
   // and the unit's abbreviation; "NULL" without a value.
   virtual Str getDataValueString(const Unit* unit, bool hideUnit) const;
+  // Appends toString(unit) to `line`, and getDataValueString(unit, hideUnit) with appendValue.
+  void appendText(TextBuffer& line, const Unit* unit) const override;
+  void appendValue(TextBuffer& line, const Unit* unit, bool hideUnit) const;
 
   DataAccess* getDataAccess() const { return dataAccess_; }
   void setDataAccess(DataAccess* dataAccess) { dataAccess_ = dataAccess; }

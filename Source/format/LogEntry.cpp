@@ -9,6 +9,7 @@
 #include "format/EventEntry.h"
 #include "format/LogFormat.h"
 #include "format/SyslogEntry.h"
+#include "utils/TextBuffer.h"
 
 const Str LogEntry::UNKNOWN("Unknown");
 
@@ -69,6 +70,10 @@ unsigned int LogEntry::writeTimestamp(const Timestamp& timeBase, bool flag, OutS
                    (flag ? LogFormat::TIMESTAMP_FLAG_MASK : 0);
   out.writeLongLongCompact(static_cast<long long>(field));
   return static_cast<unsigned int>(out.bytesWritten());
+}
+
+void LogEntry::appendText(TextBuffer& line, const Unit* unit) const {
+  line.append(toString(unit));
 }
 
 const char* LogEntry::TypeToString(Type type) {

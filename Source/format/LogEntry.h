@@ -16,6 +16,7 @@
 
 class InStream;
 class OutStream;
+class TextBuffer;
 class Unit;
 
 class LogEntry {
@@ -42,6 +43,8 @@ public:
   virtual unsigned int write(Timestamp& timeBase, OutStream& out) const = 0;
   // The entry's one-line text rendering; `unit` matters only to data entries and may be null.
   virtual Str toString(const Unit* unit) const = 0;
+  // Appends toString(unit) to `line`; data entries, the bulk of a log, render in place.
+  virtual void appendText(TextBuffer& line, const Unit* unit) const;
 
   Type getType() const { return type_; }
   const Timestamp& getTimestamp() const { return timestamp_; }

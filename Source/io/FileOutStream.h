@@ -1,5 +1,9 @@
-// FileOutStream: an OutStream over a buffered stdio handle, the sink of every file writer and of
-// the message printer on standard output. The buffering is the handle's own. Each file operation
+// FileOutStream: an OutStream over a stdio handle, the sink of every file writer and of the
+// message printer on standard output. A file the stream opens itself is written through a large
+// buffer of its own, handed to the handle in blocks (the writers write a few bytes at a time,
+// millions of times); a failure to hand a block over shows as a short write, as the handle's own
+// buffering would show it. A wrapped handle (standard output) is written through directly, so
+// that its bytes stay in order with whatever else prints there. Each file operation
 // holds the stream's fileMutex_, so one stream may be shared between threads operation by
 // operation (the multi-byte encodings of OutStream are sequences of such operations). Standard
 // output and standard error are never closed by close(). Without an open handle nothing is
@@ -8,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 
 #include "io/OutStream.h"
 #include "utils/Mutex.h"
@@ -47,8 +52,16 @@ public:
   const Str& getName() const { return filename_; }
 
 private:
+  static constexpr size_t BLOCK_SIZE = 256 * 1024;  // the bytes gathered before a handle write
+
+  // Hands the gathered bytes to the handle; false when it took fewer. The caller holds the lock.
+  bool drain();
+
   FILE* file_;          // the buffered handle, null when closed
   bool autoClose_;      // the destructor closes the handle
   Mutex fileMutex_;     // held by every file operation
   Str filename_;        // the file opened, or "unknown" for a wrapped handle
+  bool gathers_ = false;           // writes gather in block_ (a file opened by the stream)
+  std::unique_ptr<char[]> block_;  // BLOCK_SIZE bytes, made on the first gathered write
+  size_t gathered_ = 0;            // the bytes of block_ not yet handed to the handle
 };

@@ -28,27 +28,35 @@ constexpr char DIGIT_PAIRS[] =
 
 // Writes the `count` lowest decimal digits of `value` ending just before `end`; returns where
 // they begin.
-char* DigitsBefore(char* end, uint64_t value, unsigned count) {
+inline char* DigitsBefore(char* end, uint64_t value, unsigned count) {
   for (; count >= 2; count -= 2, value /= 100) {
-    const char* pair = DIGIT_PAIRS + 2 * (value % 100);
-    *--end = pair[1];
-    *--end = pair[0];
+    std::memcpy(end -= 2, DIGIT_PAIRS + 2 * (value % 100), 2);
   }
   if (count == 1) *--end = static_cast<char>('0' + value % 10);
   return end;
 }
 
-unsigned DigitCount(uint64_t value) {
-  unsigned count = 1;
-  while (count <= MAX_EXACT_PRECISION && value >= POW10[count]) ++count;  // below 2^53: 16 digits
-  return count;
+// Writes every decimal digit of `value` (at least one) ending just before `end`; returns where
+// they begin.
+inline char* AllDigitsBefore(char* end, uint64_t value) {
+  while (value >= 100) {
+    std::memcpy(end -= 2, DIGIT_PAIRS + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    std::memcpy(end -= 2, DIGIT_PAIRS + 2 * value, 2);
+  } else {
+    *--end = static_cast<char>('0' + value);
+  }
+  return end;
 }
 
 // The text of a finite `value` with |value| < 2^53 and at most MAX_EXACT_PRECISION decimals,
-// into `text` of EXACT_TEXT_SIZE bytes, unterminated; returns its length. The value is
-// significand / 2^shift exactly; printf prints its exact decimal expansion rounded half to even
-// at the last decimal, which is what the integer arithmetic below does.
-size_t FormatExact(double value, unsigned precision, char* text) {
+// ending just before `end` (EXACT_TEXT_SIZE bytes are free before it), unterminated; returns
+// where it begins. The value is significand / 2^shift exactly; printf prints its exact decimal
+// expansion rounded half to even at the last decimal, which is what the integer arithmetic below
+// does.
+char* FormatExact(double value, unsigned precision, char* end) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   const bool negative = (bits >> 63) != 0;
@@ -59,11 +67,20 @@ size_t FormatExact(double value, unsigned precision, char* text) {
 
   uint64_t whole = shift < 64 ? significand >> shift : 0;
   uint64_t decimals = 0;
-  if (shift > 0) {
-    const uint64_t fraction = shift < 64 ? significand & ((uint64_t(1) << shift) - 1) : significand;
+  if (shift > 0 && shift <= 111) {
     // fraction * 10^precision / 2^shift, rounded half to even; below 2^110, so beyond a shift of
     // 111 it is less than half and rounds to 0.
-    if (shift <= 111) {
+    const uint64_t fraction = shift < 64 ? significand & ((uint64_t(1) << shift) - 1) : significand;
+    if (shift < 64) {
+      // The rest below the cut lies in the low 64 bits: the common case, in 64-bit arithmetic.
+      using Wide = unsigned __int128;
+      const Wide scaled = Wide(fraction) * POW10[precision];
+      decimals = static_cast<uint64_t>(scaled >> shift);
+      const uint64_t rest = static_cast<uint64_t>(scaled) & ((uint64_t(1) << shift) - 1);
+      const uint64_t half = uint64_t(1) << (shift - 1);
+      const uint64_t last = precision > 0 ? decimals : whole;
+      if (rest > half || (rest == half && (last & 1) != 0)) ++decimals;
+    } else {
       using Wide = unsigned __int128;
       const Wide scaled = Wide(fraction) * POW10[precision];
       decimals = static_cast<uint64_t>(scaled >> shift);
@@ -72,24 +89,21 @@ size_t FormatExact(double value, unsigned precision, char* text) {
       // A tie goes to the even last digit printed: the integer's last without decimals.
       const uint64_t last = precision > 0 ? decimals : whole;
       if (rest > half || (rest == half && (last & 1) != 0)) ++decimals;
-      if (decimals == POW10[precision]) {  // rounded up into the integer part
-        decimals = 0;
-        ++whole;
-      }
+    }
+    if (decimals == POW10[precision]) {  // rounded up into the integer part
+      decimals = 0;
+      ++whole;
     }
   }
 
-  char* const end = text + EXACT_TEXT_SIZE;
   char* start = end;
   if (precision > 0) {
     start = DigitsBefore(start, decimals, precision);
     *--start = '.';
   }
-  start = DigitsBefore(start, whole, DigitCount(whole));
+  start = AllDigitsBefore(start, whole);
   if (negative) *--start = '-';  // printf keeps the sign of a value that rounds to zero
-  const size_t length = static_cast<size_t>(end - start);
-  std::memmove(text, start, length);
-  return length;
+  return start;
 }
 
 }  // namespace
@@ -99,9 +113,11 @@ size_t FixedText::Format(double value, unsigned precision, char* buffer, size_t 
   const double magnitude = value < 0 ? -value : value;
   if (precision <= MAX_EXACT_PRECISION && magnitude < EXACT_LIMIT) {  // false for NaN
     char text[EXACT_TEXT_SIZE];
-    size_t length = FormatExact(value, precision, text);
+    char* const end = text + EXACT_TEXT_SIZE;
+    const char* start = FormatExact(value, precision, end);
+    size_t length = static_cast<size_t>(end - start);
     if (length > bufSize - 1) length = bufSize - 1;
-    std::memcpy(buffer, text, length);
+    std::memcpy(buffer, start, length);
     buffer[length] = 0;
     return length;
   }

@@ -76,10 +76,12 @@ size_t FormatIsoDate(int64_t seconds, char* buf, size_t room) {
 // mantissa, rounding half to even as printf does, without printf's cost. `micros` 0 .. 999999.
 uint64_t RoundedFraction(int64_t micros, int decimals) {
   static const uint64_t POW10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-  float value = float(micros) / 1000000.0f;
-  int exponent = 0;
-  float mantissa = std::frexp(value, &exponent);       // value = mantissa * 2^exponent
-  uint64_t bits = uint64_t(mantissa * 16777216.0f);    // mantissa * 2^24: the 24-bit significand
+  if (micros == 0) return 0;
+  const float value = float(micros) / 1000000.0f;  // a normal float, 1e-6 .. 1
+  uint32_t raw;
+  std::memcpy(&raw, &value, sizeof raw);
+  const uint64_t bits = (raw & 0x7FFFFFu) | 0x800000u;  // the 24-bit significand
+  const int exponent = int((raw >> 23) & 0xFFu) - 126;  // value = bits / 2^24 * 2^exponent
   int shift = 24 - exponent;                           // value = bits / 2^shift, shift >= 24
   uint64_t scaled = bits * POW10[decimals];            // below 2^44
   uint64_t whole = scaled >> shift;
@@ -295,11 +297,13 @@ int Timestamp::toString(char* buf, int buflen, int precision) const {
   timeval shown = Normalised(timeval_.tv_sec, timeval_.tv_usec);
   // A point and the decimals; a fraction that rounds up to 1 advances the seconds printed.
   char fraction[8] = "";
+  size_t fractionLength = 0;
   if (decimals > 0) {
     uint64_t digits = RoundedFraction(shown.tv_usec, decimals);
     fraction[0] = '.';
     for (int i = decimals; i > 0; --i, digits /= 10) fraction[i] = char('0' + digits % 10);
-    fraction[decimals + 1] = '\0';
+    fractionLength = size_t(decimals) + 1;
+    fraction[fractionLength] = '\0';
     if (digits != 0) shown.tv_sec = WrapAdd(shown.tv_sec, 1);
   }
   int dateRoom = buflen - 1 - (decimals > 0 ? decimals : 0);
@@ -308,6 +312,13 @@ int Timestamp::toString(char* buf, int buflen, int precision) const {
   if (length == 0) {
     buf[0] = '\0';
     return 0;
+  }
+  if (length + fractionLength + 2 <= size_t(buflen)) {  // the whole text fits: no bounds to mind
+    std::memcpy(buf + length, fraction, fractionLength);
+    length += fractionLength;
+    buf[length++] = 'Z';
+    buf[length] = '\0';
+    return int(length);
   }
   AppendBounded(buf, length, size_t(buflen), fraction);
   AppendBounded(buf, length, size_t(buflen), "Z");

@@ -18,9 +18,9 @@ unsigned TextLogWriter::write(const LogEntry* entry, const Unit* unit) {
   if (!isValid()) return 0;
   MutexLocker lock(writeMutex_);
   if (entry == nullptr) return 0;
-  const Str text = entry->toString(unit);
-  if (text.length() == 0) return 0;
-  size_t bytes = logStream_->write(text.data(), text.length()).bytesWritten();
-  bytes += logStream_->write("\n", 1).bytesWritten();
-  return static_cast<unsigned>(bytes);
+  line_.clear();
+  entry->appendText(line_, unit);
+  if (line_.size() == 0) return 0;
+  line_.append('\n');
+  return static_cast<unsigned>(logStream_->write(line_.data(), line_.size()).bytesWritten());
 }

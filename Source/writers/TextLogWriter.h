@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dispatch/LogWriter.h"
+#include "utils/TextBuffer.h"
 
 class TextLogWriter : public LogWriter {
 public:
@@ -21,4 +22,5 @@ public:
 
 private:
   bool withDirectory_;  // the header is a version directory record
+  TextBuffer line_;     // the line being written, reused from entry to entry
 };
