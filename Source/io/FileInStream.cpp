@@ -31,6 +31,12 @@ bool FileInStream::refill() {
 }
 
 size_t FileInStream::take(char* buffer, size_t count) {
+  if (filled_ - next_ >= count && count <= SMALL_READ) {  // a field or a value, all buffered
+    const char* from = block_.get() + next_;
+    for (size_t i = 0; i < count; ++i) buffer[i] = from[i];
+    next_ += count;
+    return count;
+  }
   size_t taken = 0;
   while (taken < count) {
     if (next_ == filled_ && !refill()) break;
@@ -66,6 +72,16 @@ size_t FileInStream::readCompactField(unsigned char* bytes,
                                       unsigned (*restLength)(unsigned char)) {
   const LeafLock lock(fileMutex_);
   if (file_ == nullptr) return 0;
+  if (filled_ - next_ >= MAX_FIELD) {  // the whole field is buffered
+    const char* from = block_.get() + next_;
+    bytes[0] = static_cast<unsigned char>(from[0]);
+    const size_t length = 1 + restLength(bytes[0]);
+    for (size_t i = 1; i < length; ++i) bytes[i] = static_cast<unsigned char>(from[i]);
+    next_ += length;
+    lastRead_ = length;
+    totalBytesRead_ += length;
+    return length;
+  }
   lastRead_ = 0;
   if (next_ < filled_ || refill()) {
     bytes[0] = static_cast<unsigned char>(block_[next_++]);

@@ -57,6 +57,8 @@ protected:
 
 private:
   static constexpr size_t BLOCK_SIZE = 64 * 1024;  // bytes asked of the handle at a time
+  static constexpr size_t SMALL_READ = 16;         // copied byte by byte rather than by memcpy
+  static constexpr size_t MAX_FIELD = 9;           // the longest compact field
 
   // Refills the empty buffer from the handle; false (and atEnd_ set) when nothing came.
   bool refill();

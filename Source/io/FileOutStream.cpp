@@ -18,8 +18,7 @@ FileOutStream::~FileOutStream() {
   if (autoClose_) close();
 }
 
-OutStream& FileOutStream::write(const char* bytes, size_t count) {
-  MutexLocker lock(fileMutex_);
+OutStream& FileOutStream::writeLocked(const char* bytes, size_t count) {
   if (file_ == nullptr) return *this;
   if (!gathers_ || count == 0) {
     lastWritten_ = count == 0 ? 0 : std::fwrite(bytes, 1, count, file_);

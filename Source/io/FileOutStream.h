@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "io/OutStream.h"
@@ -32,7 +33,16 @@ public:
   using OutStream::write;
   using OutStream::writeHex;
   // Writes through the handle's buffer; `bytesWritten()` is the number written.
-  OutStream& write(const char* bytes, size_t count) override;
+  OutStream& write(const char* bytes, size_t count) override {
+    MutexLocker lock(fileMutex_);
+    if (gathers_ && block_ && count <= BLOCK_SIZE - gathered_) {  // the common case, inline
+      std::memcpy(block_.get() + gathered_, bytes, count);
+      gathered_ += count;
+      lastWritten_ = count;
+      return *this;
+    }
+    return writeLocked(bytes, count);
+  }
   // A handle is open.
   bool isWritable() const override { return file_ != nullptr; }
 
@@ -56,6 +66,8 @@ private:
 
   // Hands the gathered bytes to the handle; false when it took fewer. The caller holds the lock.
   bool drain();
+  // write() beyond its common case; the caller holds the lock.
+  OutStream& writeLocked(const char* bytes, size_t count);
 
   FILE* file_;          // the buffered handle, null when closed
   bool autoClose_;      // the destructor closes the handle

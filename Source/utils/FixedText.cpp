@@ -29,12 +29,30 @@ constexpr char DIGIT_PAIRS[] =
 // Writes the `count` lowest decimal digits of `value` ending just before `end`; returns where
 // they begin.
 inline char* DigitsBefore(char* end, uint64_t value, unsigned count) {
+  if (value <= UINT32_MAX) {  // 32-bit division is the cheaper
+    uint32_t small = static_cast<uint32_t>(value);
+    for (; count >= 2; count -= 2, small /= 100) {
+      std::memcpy(end -= 2, DIGIT_PAIRS + 2 * (small % 100), 2);
+    }
+    if (count == 1) *--end = static_cast<char>('0' + small % 10);
+    return end;
+  }
   for (; count >= 2; count -= 2, value /= 100) {
     std::memcpy(end -= 2, DIGIT_PAIRS + 2 * (value % 100), 2);
   }
   if (count == 1) *--end = static_cast<char>('0' + value % 10);
   return end;
 }
+
+// The digits of the last large integer part written on this thread. Epoch seconds, the one
+// large number of every line, repeat from record to record within a second.
+struct WholeDigits {
+  uint64_t value = 0;
+  unsigned length = 0;  // 0: nothing kept
+  char text[24];
+};
+thread_local WholeDigits LastWhole;
+constexpr uint64_t CACHED_WHOLE = 1000000;  // smaller integer parts are cheaper to write again
 
 // Writes every decimal digit of `value` (at least one) ending just before `end`; returns where
 // they begin.
@@ -101,7 +119,18 @@ char* FormatExact(double value, unsigned precision, char* end) {
     start = DigitsBefore(start, decimals, precision);
     *--start = '.';
   }
-  start = AllDigitsBefore(start, whole);
+  if (whole >= CACHED_WHOLE) {
+    WholeDigits& cached = LastWhole;
+    if (cached.length == 0 || cached.value != whole) {
+      char* const textEnd = cached.text + sizeof cached.text;
+      cached.length = static_cast<unsigned>(textEnd - AllDigitsBefore(textEnd, whole));
+      cached.value = whole;
+    }
+    start -= cached.length;
+    std::memcpy(start, cached.text + sizeof cached.text - cached.length, cached.length);
+  } else {
+    start = AllDigitsBefore(start, whole);
+  }
   if (negative) *--start = '-';  // printf keeps the sign of a value that rounds to zero
   return start;
 }

@@ -9,6 +9,7 @@
 
 pthread_mutexattr_t Mutex::MutexAttr_;
 bool Mutex::MutexAttrInitialized_ = false;
+thread_local char Mutex::ThreadTag = 0;
 
 namespace {
 pthread_once_t AttrOnce = PTHREAD_ONCE_INIT;
@@ -28,7 +29,7 @@ Mutex::Mutex() {
 Mutex::~Mutex() { pthread_mutex_destroy(&mutex_); }
 
 bool Mutex::markedByCaller() const {
-  return marked_.load(std::memory_order_acquire) && pthread_equal(owner_, pthread_self());
+  return marked_.load(std::memory_order_acquire) && owner_ == &ThreadTag;
 }
 
 int Mutex::lockShared() {

@@ -47,7 +47,7 @@ private:
   static void InitAttr();
   // Marks the mutex as held by the only thread.
   void markHeld() {
-    owner_ = pthread_self();
+    owner_ = &ThreadTag;
     marked_.store(true, std::memory_order_relaxed);
   }
   // Whether the mutex is marked as held by the calling thread.
@@ -60,7 +60,10 @@ private:
 
   pthread_mutex_t mutex_;  // first member, so its address is the object's address
   std::atomic<bool> marked_{false};  // held without the POSIX mutex (see above)
-  pthread_t owner_{};                // the thread that marked it
+  const char* owner_ = nullptr;      // the ThreadTag of the thread that marked it
+
+  // One per thread; its address tells the threads apart without a call to the system.
+  static thread_local char ThreadTag;
 
   static pthread_mutexattr_t MutexAttr_;  // error-checking kind, shared by every mutex
   static bool MutexAttrInitialized_;      // set once MutexAttr_ is ready

@@ -301,7 +301,9 @@ int Timestamp::toString(char* buf, int buflen, int precision) const {
   if (decimals > 0) {
     uint64_t digits = RoundedFraction(shown.tv_usec, decimals);
     fraction[0] = '.';
-    for (int i = decimals; i > 0; --i, digits /= 10) fraction[i] = char('0' + digits % 10);
+    uint32_t rest = static_cast<uint32_t>(digits);
+    for (int i = decimals; i > 0; --i, rest /= 10) fraction[i] = char('0' + rest % 10);
+    digits = rest;
     fractionLength = size_t(decimals) + 1;
     fraction[fractionLength] = '\0';
     if (digits != 0) shown.tv_sec = WrapAdd(shown.tv_sec, 1);
