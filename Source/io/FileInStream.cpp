@@ -23,40 +23,40 @@ FileInStream::~FileInStream() {
 }
 
 bool FileInStream::refill() {
-  if (!block_) block_.reset(new char[BLOCK_SIZE]);
-  next_ = 0;
-  filled_ = std::fread(block_.get(), 1, BLOCK_SIZE, file_);
-  atEnd_ = filled_ == 0;
+  if (!block_) block_.reset(new unsigned char[BLOCK_SIZE]);
+  const size_t filled = std::fread(block_.get(), 1, BLOCK_SIZE, file_);
+  window_ = block_.get();
+  windowEnd_ = window_ + filled;
+  atEnd_ = filled == 0;
   return !atEnd_;
 }
 
 size_t FileInStream::take(char* buffer, size_t count) {
-  if (filled_ - next_ >= count && count <= SMALL_READ) {  // a field or a value, all buffered
-    const char* from = block_.get() + next_;
-    for (size_t i = 0; i < count; ++i) buffer[i] = from[i];
-    next_ += count;
+  if (buffered() >= count && count <= SMALL_READ) {  // a field or a value, all buffered
+    for (size_t i = 0; i < count; ++i) buffer[i] = static_cast<char>(window_[i]);
+    window_ += count;
     return count;
   }
   size_t taken = 0;
   while (taken < count) {
-    if (next_ == filled_ && !refill()) break;
-    const size_t piece = std::min(count - taken, filled_ - next_);
-    std::memcpy(buffer + taken, block_.get() + next_, piece);
-    next_ += piece;
+    if (buffered() == 0 && !refill()) break;
+    const size_t piece = std::min(count - taken, buffered());
+    std::memcpy(buffer + taken, window_, piece);
+    window_ += piece;
     taken += piece;
   }
   return taken;
 }
 
 void FileInStream::giveBack() {
-  if (file_ != nullptr && next_ < filled_) {
-    ::fseeko(file_, -static_cast<off_t>(filled_ - next_), SEEK_CUR);
+  if (file_ != nullptr && buffered() > 0) {
+    ::fseeko(file_, -static_cast<off_t>(buffered()), SEEK_CUR);
   }
   discard();
 }
 
 void FileInStream::discard() {
-  next_ = filled_ = 0;
+  window_ = windowEnd_ = nullptr;
   atEnd_ = false;
 }
 
@@ -72,19 +72,19 @@ size_t FileInStream::readCompactField(unsigned char* bytes,
                                       unsigned (*restLength)(unsigned char)) {
   const LeafLock lock(fileMutex_);
   if (file_ == nullptr) return 0;
-  if (filled_ - next_ >= MAX_FIELD) {  // the whole field is buffered
-    const char* from = block_.get() + next_;
-    bytes[0] = static_cast<unsigned char>(from[0]);
+  if (buffered() >= MAX_FIELD) {  // the whole field is buffered
+    const unsigned char* from = window_;
+    bytes[0] = from[0];
     const size_t length = 1 + restLength(bytes[0]);
-    for (size_t i = 1; i < length; ++i) bytes[i] = static_cast<unsigned char>(from[i]);
-    next_ += length;
+    for (size_t i = 1; i < length; ++i) bytes[i] = from[i];
+    window_ += length;
     lastRead_ = length;
     totalBytesRead_ += length;
     return length;
   }
   lastRead_ = 0;
-  if (next_ < filled_ || refill()) {
-    bytes[0] = static_cast<unsigned char>(block_[next_++]);
+  if (buffered() > 0 || refill()) {
+    bytes[0] = *window_++;
     lastRead_ = 1 + take(reinterpret_cast<char*>(bytes + 1), restLength(bytes[0]));
   }
   totalBytesRead_ += lastRead_;
@@ -115,7 +115,7 @@ size_t FileInStream::tell() {
   const off_t position = ::ftello(file_);
   if (position < 0) return 0;
   // The handle is ahead of the stream by the bytes still buffered.
-  return static_cast<size_t>(position) - (filled_ - next_);
+  return static_cast<size_t>(position) - buffered();
 }
 
 void FileInStream::close() {

@@ -64,6 +64,8 @@ private:
   bool refill();
   // Moves up to `count` buffered or newly read bytes to `buffer`; returns how many.
   size_t take(char* buffer, size_t count);
+  // The bytes read ahead and not yet delivered.
+  size_t buffered() const { return static_cast<size_t>(windowEnd_ - window_); }
   // Forgets the buffered bytes and the end of the data (after a seek or a new handle).
   void discard();
   // Before a handle the stream does not close goes back to its owner: moves it back over the
@@ -74,8 +76,8 @@ private:
   bool autoClose_;        // the destructor closes the handle
   std::mutex fileMutex_;  // held by every file operation
   Str filename_;          // the path opened, or "unknown" for a wrapped handle
-  std::unique_ptr<char[]> block_;  // the bytes read ahead, BLOCK_SIZE of them; made on first use
-  size_t next_ = 0;                // the next byte of block_ to deliver
-  size_t filled_ = 0;              // the bytes of block_ that hold data
-  bool atEnd_ = false;             // a read found no byte left (or the handle failed)
+  // The bytes read ahead, BLOCK_SIZE of them, made on first use; the window (see InStream) is
+  // the part not yet delivered.
+  std::unique_ptr<unsigned char[]> block_;
+  bool atEnd_ = false;  // a read found no byte left (or the handle failed)
 };

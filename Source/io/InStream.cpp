@@ -1,5 +1,7 @@
 #include "io/InStream.h"
 
+#include <sys/single_threaded.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,9 +21,33 @@ unsigned UShortRestLength(unsigned char first) {
 // whole 64-bit value after 0xFF.
 unsigned LongLongRestLength(unsigned char first) {
   if (first == 0xFF) return 8;
-  unsigned rest = 0;
-  while (first & (1u << rest)) ++rest;
-  return rest;
+  return static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(first)));  // trailing ones
+}
+
+// The longest compact field: 0xFF and 8 bytes.
+constexpr long MAX_FIELD = 9;
+
+// The value of a compact unsigned short from its bytes.
+unsigned short UShortOf(const unsigned char* bytes) {
+  const unsigned first = bytes[0];
+  if ((first & 1) == 0) return static_cast<unsigned short>(first >> 1);
+  if ((first & 2) == 0) return static_cast<unsigned short>((first | (bytes[1] << 8)) >> 2);
+  return static_cast<unsigned short>(bytes[1] | (bytes[2] << 8));
+}
+
+// The value of a compact long long from its bytes (as many as LongLongRestLength says).
+long long LongLongOf(const unsigned char* bytes) {
+  uint64_t raw = 0;
+  if (bytes[0] == 0xFF) {
+    std::memcpy(&raw, bytes + 1, sizeof raw);
+    return static_cast<long long>(raw);
+  }
+  // The length k is one more than the number of one-bits below the first zero-bit.
+  const unsigned k = LongLongRestLength(bytes[0]) + 1;
+  std::memcpy(&raw, bytes, k);
+  // 7k value bits above the prefix; shift them to the top and back to extend the sign.
+  const unsigned unused = 64 - 7 * k;
+  return static_cast<long long>(static_cast<int64_t>((raw >> k) << unused) >> unused);
 }
 
 }  // namespace
@@ -176,34 +202,38 @@ InStream& InStream::readUShortHex(unsigned short& value) {
   return *this;
 }
 
+bool InStream::ushortFromWindow(unsigned short& value) {
+  if (!__libc_single_threaded || windowEnd_ - window_ < MAX_FIELD) return false;
+  const size_t length = 1 + UShortRestLength(window_[0]);
+  value = UShortOf(window_);
+  window_ += length;
+  lastRead_ = length;
+  totalBytesRead_ += length;
+  return true;
+}
+
+bool InStream::longLongFromWindow(long long& value) {
+  if (!__libc_single_threaded || windowEnd_ - window_ < MAX_FIELD) return false;
+  const size_t length = 1 + LongLongRestLength(window_[0]);
+  value = LongLongOf(window_);
+  window_ += length;
+  lastRead_ = length;
+  totalBytesRead_ += length;
+  return true;
+}
+
 InStream& InStream::readUShortCompact(unsigned short& value) {
+  if (ushortFromWindow(value)) return *this;
   unsigned char bytes[3] = {};  // bytes that do not arrive decode as 0
   if (readCompactField(bytes, UShortRestLength) == 0) return *this;
-  const unsigned first = bytes[0];
-  if ((first & 1) == 0) {
-    value = static_cast<unsigned short>(first >> 1);
-  } else if ((first & 2) == 0) {
-    value = static_cast<unsigned short>((first | (bytes[1] << 8)) >> 2);
-  } else {
-    value = static_cast<unsigned short>(bytes[1] | (bytes[2] << 8));
-  }
+  value = UShortOf(bytes);
   return *this;
 }
 
 InStream& InStream::readLongLongCompact(long long& value) {
+  if (longLongFromWindow(value)) return *this;
   unsigned char bytes[9] = {};  // bytes that do not arrive decode as 0
   if (readCompactField(bytes, LongLongRestLength) == 0) return *this;
-  uint64_t raw = 0;
-  if (bytes[0] == 0xFF) {
-    std::memcpy(&raw, bytes + 1, sizeof raw);
-    value = static_cast<long long>(raw);
-    return *this;
-  }
-  // The length k is one more than the number of one-bits below the first zero-bit.
-  const unsigned k = LongLongRestLength(bytes[0]) + 1;
-  std::memcpy(&raw, bytes, k);
-  // 7k value bits above the prefix; shift them to the top and back to extend the sign.
-  const unsigned unused = 64 - 7 * k;
-  value = static_cast<long long>(static_cast<int64_t>((raw >> k) << unused) >> unused);
+  value = LongLongOf(bytes);
   return *this;
 }

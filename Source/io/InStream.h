@@ -95,4 +95,16 @@ protected:
 
   size_t lastRead_ = 0;        // bytes delivered by the last read operation
   size_t totalBytesRead_ = 0;  // bytes delivered since the count was last zeroed
+  // The bytes a buffered stream has read ahead and not yet delivered, [window_, windowEnd_); empty
+  // for other streams. The decoders read two compact fields per record, so while the process has
+  // one thread these decode straight from the window, without a call to the stream. A stream that
+  // has a window keeps it in step with its own position.
+  const unsigned char* window_ = nullptr;
+  const unsigned char* windowEnd_ = nullptr;
+
+private:
+  // Decodes a compact form whose bytes all lie in the window and moves past them; false when the
+  // longest field does not fit in the window (or other threads may use the stream).
+  bool ushortFromWindow(unsigned short& value);
+  bool longLongFromWindow(long long& value);
 };

@@ -13,6 +13,8 @@ constexpr unsigned MAX_EXACT_PRECISION = 17;
 constexpr double EXACT_LIMIT = 9007199254740992.0;  // 2^53
 // Sign, 16 integer digits, point and 17 decimals.
 constexpr size_t EXACT_TEXT_SIZE = 40;
+// Room for the digits of any integer part of the exact path (below 2^53: 16 digits).
+constexpr size_t WHOLE_DIGITS_ROOM = 16;
 
 constexpr uint64_t POW10[MAX_EXACT_PRECISION + 1] = {
     1ull,         10ull,         100ull,         1000ull,         10000ull,         100000ull,
@@ -49,7 +51,7 @@ inline char* DigitsBefore(char* end, uint64_t value, unsigned count) {
 struct WholeDigits {
   uint64_t value = 0;
   unsigned length = 0;  // 0: nothing kept
-  char text[24];
+  char text[WHOLE_DIGITS_ROOM];  // the digits from text[0]
 };
 thread_local WholeDigits LastWhole;
 constexpr uint64_t CACHED_WHOLE = 1000000;  // smaller integer parts are cheaper to write again
@@ -69,12 +71,23 @@ inline char* AllDigitsBefore(char* end, uint64_t value) {
   return end;
 }
 
-// The text of a finite `value` with |value| < 2^53 and at most MAX_EXACT_PRECISION decimals,
-// ending just before `end` (EXACT_TEXT_SIZE bytes are free before it), unterminated; returns
-// where it begins. The value is significand / 2^shift exactly; printf prints its exact decimal
-// expansion rounded half to even at the last decimal, which is what the integer arithmetic below
-// does.
-char* FormatExact(double value, unsigned precision, char* end) {
+// The number of decimal digits of `value` (at least one).
+inline unsigned DigitCount(uint64_t value) {
+  unsigned count = 1;
+  while (count < MAX_EXACT_PRECISION && value >= POW10[count]) ++count;  // below 2^53: 16 digits
+  return count;
+}
+
+// A finite value with |value| < 2^53 rounded to `precision` decimals, as printf rounds it.
+struct Rounded {
+  bool negative;
+  uint64_t whole;
+  uint64_t decimals;  // the `precision` digits after the point as an integer
+};
+
+// The value is significand / 2^shift exactly; printf prints its exact decimal expansion rounded
+// half to even at the last decimal, which is what the integer arithmetic below does.
+Rounded Round(double value, unsigned precision) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   const bool negative = (bits >> 63) != 0;
@@ -88,50 +101,82 @@ char* FormatExact(double value, unsigned precision, char* end) {
   if (shift > 0 && shift <= 111) {
     // fraction * 10^precision / 2^shift, rounded half to even; below 2^110, so beyond a shift of
     // 111 it is less than half and rounds to 0.
+    using Wide = unsigned __int128;
     const uint64_t fraction = shift < 64 ? significand & ((uint64_t(1) << shift) - 1) : significand;
-    if (shift < 64) {
-      // The rest below the cut lies in the low 64 bits: the common case, in 64-bit arithmetic.
-      using Wide = unsigned __int128;
-      const Wide scaled = Wide(fraction) * POW10[precision];
-      decimals = static_cast<uint64_t>(scaled >> shift);
+    const Wide scaled = Wide(fraction) * POW10[precision];
+    decimals = static_cast<uint64_t>(scaled >> shift);
+    // A tie goes to the even last digit printed: the integer's last without decimals.
+    const uint64_t last = precision > 0 ? decimals : whole;
+    bool up;
+    if (shift < 64) {  // the rest below the cut lies in the low 64 bits: the common case
       const uint64_t rest = static_cast<uint64_t>(scaled) & ((uint64_t(1) << shift) - 1);
       const uint64_t half = uint64_t(1) << (shift - 1);
-      const uint64_t last = precision > 0 ? decimals : whole;
-      if (rest > half || (rest == half && (last & 1) != 0)) ++decimals;
+      up = rest > half || (rest == half && (last & 1) != 0);
     } else {
-      using Wide = unsigned __int128;
-      const Wide scaled = Wide(fraction) * POW10[precision];
-      decimals = static_cast<uint64_t>(scaled >> shift);
       const Wide rest = scaled & ((Wide(1) << shift) - 1);
       const Wide half = Wide(1) << (shift - 1);
-      // A tie goes to the even last digit printed: the integer's last without decimals.
-      const uint64_t last = precision > 0 ? decimals : whole;
-      if (rest > half || (rest == half && (last & 1) != 0)) ++decimals;
+      up = rest > half || (rest == half && (last & 1) != 0);
     }
+    if (up) ++decimals;
     if (decimals == POW10[precision]) {  // rounded up into the integer part
       decimals = 0;
       ++whole;
     }
   }
+  return {negative, whole, decimals};
+}
 
+// The text of `number` with `precision` decimals into `buffer` of `bufSize` bytes, terminated;
+// returns its length, or 0 (writing nothing) when it does not fit.
+size_t WriteRounded(const Rounded& number, unsigned precision, char* buffer, size_t bufSize) {
+  const WholeDigits* cached = nullptr;
+  unsigned wholeLength;
+  if (number.whole >= CACHED_WHOLE) {
+    WholeDigits& last = LastWhole;
+    if (last.length == 0 || last.value != number.whole) {
+      char* const end = last.text + sizeof last.text;
+      const char* start = AllDigitsBefore(end, number.whole);
+      last.length = static_cast<unsigned>(end - start);
+      std::memmove(last.text, start, last.length);
+      last.value = number.whole;
+    }
+    cached = &last;
+    wholeLength = last.length;
+  } else {
+    wholeLength = DigitCount(number.whole);
+  }
+  const size_t sign = number.negative ? 1 : 0;
+  const size_t length = sign + wholeLength + (precision > 0 ? precision + 1 : 0);
+  // The cached digits are copied as a whole block, which must fit as well.
+  const size_t needed = cached != nullptr ? sign + sizeof cached->text : length;
+  if (needed >= bufSize || length >= bufSize) return 0;
+
+  char* at = buffer;
+  if (number.negative) *at++ = '-';  // printf keeps the sign of a value that rounds to zero
+  if (cached != nullptr) {
+    std::memcpy(at, cached->text, sizeof cached->text);
+    at += wholeLength;
+  } else {
+    at = AllDigitsBefore(at + wholeLength, number.whole) + wholeLength;
+  }
+  if (precision > 0) {
+    *at = '.';
+    DigitsBefore(at + 1 + precision, number.decimals, precision);
+  }
+  buffer[length] = 0;
+  return length;
+}
+
+// The text of `number` ending just before `end` (EXACT_TEXT_SIZE bytes are free before it),
+// unterminated; returns where it begins.
+char* RoundedBefore(const Rounded& number, unsigned precision, char* end) {
   char* start = end;
   if (precision > 0) {
-    start = DigitsBefore(start, decimals, precision);
+    start = DigitsBefore(start, number.decimals, precision);
     *--start = '.';
   }
-  if (whole >= CACHED_WHOLE) {
-    WholeDigits& cached = LastWhole;
-    if (cached.length == 0 || cached.value != whole) {
-      char* const textEnd = cached.text + sizeof cached.text;
-      cached.length = static_cast<unsigned>(textEnd - AllDigitsBefore(textEnd, whole));
-      cached.value = whole;
-    }
-    start -= cached.length;
-    std::memcpy(start, cached.text + sizeof cached.text - cached.length, cached.length);
-  } else {
-    start = AllDigitsBefore(start, whole);
-  }
-  if (negative) *--start = '-';  // printf keeps the sign of a value that rounds to zero
+  start = AllDigitsBefore(start, number.whole);
+  if (number.negative) *--start = '-';
   return start;
 }
 
@@ -141,9 +186,12 @@ size_t FixedText::Format(double value, unsigned precision, char* buffer, size_t 
   if (bufSize == 0) return 0;
   const double magnitude = value < 0 ? -value : value;
   if (precision <= MAX_EXACT_PRECISION && magnitude < EXACT_LIMIT) {  // false for NaN
+    const Rounded number = Round(value, precision);
+    if (const size_t written = WriteRounded(number, precision, buffer, bufSize)) return written;
+    // Too long for the buffer: the text is made aside and cut.
     char text[EXACT_TEXT_SIZE];
     char* const end = text + EXACT_TEXT_SIZE;
-    const char* start = FormatExact(value, precision, end);
+    const char* start = RoundedBefore(number, precision, end);
     size_t length = static_cast<size_t>(end - start);
     if (length > bufSize - 1) length = bufSize - 1;
     std::memcpy(buffer, start, length);

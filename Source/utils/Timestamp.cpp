@@ -8,7 +8,6 @@
 const Timestamp Timestamp::NOT_SET_TIME(-32445541, 999999);
 const Timestamp Timestamp::EPOCH_START_TIME(0, 0);
 Timespan Timestamp::TimeOffset_(0, 0);
-Timestamp Timestamp::LatestRealNow_;
 
 namespace {
 
@@ -58,14 +57,22 @@ struct IsoDateCache {
 thread_local IsoDateCache LastIsoDate;
 
 // FormatSeconds with ISO_FORMAT, through the cache.
-size_t FormatIsoDate(int64_t seconds, char* buf, size_t room) {
+// The cache holding the ISO date text of `seconds`, or null when the date has no text.
+const IsoDateCache* IsoDate(int64_t seconds) {
   IsoDateCache& cache = LastIsoDate;
   if (cache.length == 0 || cache.seconds != seconds) {
     size_t length = FormatSeconds(seconds, ISO_FORMAT, cache.text, sizeof cache.text);
-    if (length == 0) return 0;
+    if (length == 0) return nullptr;
     cache.seconds = seconds;
     cache.length = length;
   }
+  return &cache;
+}
+
+size_t FormatIsoDate(int64_t seconds, char* buf, size_t room) {
+  const IsoDateCache* found = IsoDate(seconds);
+  if (found == nullptr) return 0;
+  const IsoDateCache& cache = *found;
   if (cache.length >= room) return 0;  // as strftime: the text and its terminator must fit
   memcpy(buf, cache.text, cache.length + 1);
   return cache.length;
@@ -292,6 +299,10 @@ Timespan Timestamp::operator-(const timeval& other) const {
 
 int Timestamp::toString(char* buf, int buflen, int precision) const {
   if (buf == nullptr || buflen <= 0) return 0;
+  if (buflen >= FAST_TEXT_ROOM && precision > 0 && timeval_.tv_usec >= 0 &&
+      timeval_.tv_usec < MICROS_PER_SECOND) {
+    return fastText(buf, precision > MAX_PRECISION ? MAX_PRECISION : precision);
+  }
   buf[0] = '\0';
   int decimals = precision > MAX_PRECISION ? MAX_PRECISION : precision;
   timeval shown = Normalised(timeval_.tv_sec, timeval_.tv_usec);
@@ -327,6 +338,30 @@ int Timestamp::toString(char* buf, int buflen, int precision) const {
   return int(length);
 }
 
+int Timestamp::fastText(char* buf, int decimals) const {
+  static const uint32_t POW10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  uint32_t digits = static_cast<uint32_t>(RoundedFraction(timeval_.tv_usec, decimals));
+  int64_t seconds = timeval_.tv_sec;
+  if (digits == POW10[decimals]) {  // rounds up into the next second
+    digits = 0;
+    seconds = WrapAdd(seconds, 1);
+  }
+  const IsoDateCache* date = IsoDate(seconds);
+  if (date == nullptr) {
+    buf[0] = '\0';
+    return 0;
+  }
+  // The date (at most 31 characters) with the point, 6 digits, "Z" and the terminator fit.
+  std::memcpy(buf, date->text, sizeof date->text);
+  char* at = buf + date->length;
+  *at = '.';
+  for (int i = decimals; i > 0; --i, digits /= 10) at[i] = char('0' + digits % 10);
+  at += decimals + 1;
+  at[0] = 'Z';
+  at[1] = '\0';
+  return int(at + 1 - buf);
+}
+
 Str Timestamp::toString(int precision) const {
   // Room for the longest text: a 20-character date of a five-digit year, 7 decimals and "Z".
   char buf[32];
@@ -352,9 +387,23 @@ Timestamp Timestamp::Now() {
 }
 
 bool Timestamp::IsAheadOfNow(double seconds, double ahead) {
-  if (seconds <= (LatestRealNow_ + TimeOffset_).asFloat() + ahead) return false;
-  LatestRealNow_.setToRealCurrentTime();
-  return seconds > (LatestRealNow_ + TimeOffset_).asFloat() + ahead;
+  // The reading as Now() gave it then, kept with the offset it was taken under.
+  struct Reading {
+    bool taken;
+    timeval offset;
+    double now;
+  };
+  thread_local Reading reading = {false, {0, 0}, 0};
+  const timeval& offset = TimeOffset_.getTimeval();
+  if (reading.taken && seconds <= reading.now + ahead && offset.tv_sec == reading.offset.tv_sec &&
+      offset.tv_usec == reading.offset.tv_usec) {
+    return false;
+  }
+  Timestamp real;
+  real.setToRealCurrentTime();
+  reading = {true, offset, (real + TimeOffset_).asFloat()};
+  const double readNow = reading.now;
+  return seconds > readNow + ahead;
 }
 
 Timespan Timestamp::SetNow(Timestamp now) {

@@ -137,8 +137,10 @@ public:
   void sleepTill() const;
 
 protected:
-  // The latest reading of the system clock by IsAheadOfNow.
-  static Timestamp LatestRealNow_;
+  // toString into a buffer of at least FAST_TEXT_ROOM bytes for a normalised time and 1 to 6
+  // decimals: the same text without the general path's bounds checks.
+  static constexpr int FAST_TEXT_ROOM = 40;
+  int fastText(char* buf, int decimals) const;
   // a + b and a - b; the microseconds carry into (or borrow from) the seconds so that the
   // result is normalised (for normalised operands exactly the carry of a sum, sum / 1000000,
   // and the borrow of a difference, a + 1000000 - b below 1000000). Seconds wrap around at 2^63.
