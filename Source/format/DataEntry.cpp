@@ -249,8 +249,9 @@ void DataEntry::appendText(TextBuffer& line, const Unit* unit) const {
                                              decimals);
   if (timeLength > 0) line.commit(static_cast<size_t>(timeLength));
   if (timeLength < TIME_TEXT_BUFFER) line.append(',');
-  line.commit(FixedText::Format(timestamp_.asDouble(), decimals, line.room(SECONDS_TEXT_BUFFER),
-                                SECONDS_TEXT_BUFFER));
+  const timeval& time = timestamp_.getTimeval();
+  line.commit(FixedText::FormatSeconds(time.tv_sec, time.tv_usec, decimals,
+                                       line.room(SECONDS_TEXT_BUFFER), SECONDS_TEXT_BUFFER));
   line.append(' ');
 
   const Str* owner = &UNKNOWN;

@@ -182,6 +182,27 @@ char* RoundedBefore(const Rounded& number, unsigned precision, char* end) {
 
 }  // namespace
 
+size_t FixedText::FormatSeconds(int64_t seconds, int64_t micros, unsigned precision, char* buffer,
+                                size_t bufSize) {
+  // Below 2^32 seconds the double lies within 2^-22 s (a quarter of a microsecond) of the exact
+  // time, a whole number of microseconds. Rounded to `precision` decimals it therefore gives the
+  // exact time's digits unless the exact time lies on a rounding boundary, half a unit of the last
+  // decimal: only there can the double's side of the boundary differ, and the double decides.
+  if (seconds >= 0 && seconds < (int64_t(1) << 32) && micros >= 0 && micros < 1000000 &&
+      precision >= 1 && precision <= 6) {
+    const uint64_t unit = POW10[6 - precision];  // microseconds per last decimal
+    if (unit == 1 || micros % unit != unit / 2) {
+      Rounded number{false, uint64_t(seconds), (uint64_t(micros) + unit / 2) / unit};
+      if (number.decimals == POW10[precision]) {
+        number.decimals = 0;
+        ++number.whole;
+      }
+      if (const size_t written = WriteRounded(number, precision, buffer, bufSize)) return written;
+    }
+  }
+  return Format(double(seconds) + double(micros) / 1000000.0, precision, buffer, bufSize);
+}
+
 size_t FixedText::Format(double value, unsigned precision, char* buffer, size_t bufSize) {
   if (bufSize == 0) return 0;
   const double magnitude = value < 0 ? -value : value;

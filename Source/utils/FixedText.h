@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 class FixedText {
 public:
@@ -13,4 +14,8 @@ public:
   // number of characters written. The text is glibc's byte for byte ("nan", "-nan", "inf",
   // "-inf", "-0.000"), in the default rounding mode, which the system never changes.
   static size_t Format(double value, unsigned precision, char* buffer, size_t bufSize);
+  // Format(double(seconds) + double(micros) / 1000000.0, precision, ...), the epoch seconds of a
+  // time as its text renderings print them, made from the integers where they decide the text.
+  static size_t FormatSeconds(int64_t seconds, int64_t micros, unsigned precision, char* buffer,
+                              size_t bufSize);
 };

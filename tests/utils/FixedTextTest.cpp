@@ -238,3 +238,44 @@ TEST(FixedTextTest, StrAppendingUsesSixDecimals) {
 }
 
 }  // namespace
+
+// The epoch seconds made from a time's integers must be the double's text: random times of the
+// whole fast range, every rounding boundary of the last decimal and its neighbours, carries into
+// the next second, the edges of the range and times outside it, at every precision the text
+// outputs use and beyond.
+TEST(FixedTextTest, EpochSecondsAsTheDoublesText) {
+  struct Time {
+    int64_t seconds;
+    int64_t micros;
+  };
+  std::vector<Time> times = {{0, 0},           {0, 5},          {0, 999999},
+                             {4294967295, 999999}, {4294967295, 500000}, {4294967296, 5},
+                             {-1, 5},          {-32445541, 999999}, {1600000002, 1000000},
+                             {1600000002, -1}, {1797634840, 646495}};
+  Random random;
+  for (int i = 0; i < 200000; ++i) {
+    const int64_t seconds = static_cast<int64_t>(random.below(uint64_t(1) << 32));
+    int64_t micros = static_cast<int64_t>(random.below(1000000));
+    // Every other time on a boundary of some precision: ...5, ...50, ...500 microseconds.
+    if (i % 2 == 1) micros = micros / 1000 * 1000 + static_cast<int64_t>(random.below(2)) * 500;
+    if (i % 4 == 3) micros = micros / 10 * 10 + 5;
+    times.push_back({seconds, micros});
+  }
+  size_t mismatches = 0;
+  for (const Time& time : times) {
+    for (unsigned precision = 0; precision <= 8; ++precision) {
+      char text[TEXT_BUFFER];
+      const size_t length =
+          FixedText::FormatSeconds(time.seconds, time.micros, precision, text, sizeof text);
+      const double value = double(time.seconds) + double(time.micros) / 1000000.0;
+      const std::string expected = Reference(value, precision);
+      if (std::string(text, length) != expected || text[length] != 0) {
+        if (++mismatches <= 5) {
+          ADD_FAILURE() << time.seconds << " s " << time.micros << " us at " << precision
+                        << ": " << std::string(text, length) << " instead of " << expected;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0u);
+}
