@@ -22,29 +22,9 @@ constexpr uint64_t POW10[MAX_EXACT_PRECISION + 1] = {
     1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull,
     10000000000000000ull, 100000000000000000ull};
 
-// "00" to "99": two digits per division halves the work of the digit loops.
-constexpr char DIGIT_PAIRS[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+}  // namespace
 
-// Writes the `count` lowest decimal digits of `value` ending just before `end`; returns where
-// they begin.
-inline char* DigitsBefore(char* end, uint64_t value, unsigned count) {
-  if (value <= UINT32_MAX) {  // 32-bit division is the cheaper
-    uint32_t small = static_cast<uint32_t>(value);
-    for (; count >= 2; count -= 2, small /= 100) {
-      std::memcpy(end -= 2, DIGIT_PAIRS + 2 * (small % 100), 2);
-    }
-    if (count == 1) *--end = static_cast<char>('0' + small % 10);
-    return end;
-  }
-  for (; count >= 2; count -= 2, value /= 100) {
-    std::memcpy(end -= 2, DIGIT_PAIRS + 2 * (value % 100), 2);
-  }
-  if (count == 1) *--end = static_cast<char>('0' + value % 10);
-  return end;
-}
+namespace {
 
 // The digits of the last large integer part written on this thread. Epoch seconds, the one
 // large number of every line, repeat from record to record within a second.
@@ -60,11 +40,11 @@ constexpr uint64_t CACHED_WHOLE = 1000000;  // smaller integer parts are cheaper
 // they begin.
 inline char* AllDigitsBefore(char* end, uint64_t value) {
   while (value >= 100) {
-    std::memcpy(end -= 2, DIGIT_PAIRS + 2 * (value % 100), 2);
+    std::memcpy(end -= 2, FixedText::DIGIT_PAIRS + 2 * (value % 100), 2);
     value /= 100;
   }
   if (value >= 10) {
-    std::memcpy(end -= 2, DIGIT_PAIRS + 2 * value, 2);
+    std::memcpy(end -= 2, FixedText::DIGIT_PAIRS + 2 * value, 2);
   } else {
     *--end = static_cast<char>('0' + value);
   }
@@ -161,7 +141,7 @@ size_t WriteRounded(const Rounded& number, unsigned precision, char* buffer, siz
   }
   if (precision > 0) {
     *at = '.';
-    DigitsBefore(at + 1 + precision, number.decimals, precision);
+    FixedText::DigitsBefore(at + 1 + precision, number.decimals, precision);
   }
   buffer[length] = 0;
   return length;
@@ -172,7 +152,7 @@ size_t WriteRounded(const Rounded& number, unsigned precision, char* buffer, siz
 char* RoundedBefore(const Rounded& number, unsigned precision, char* end) {
   char* start = end;
   if (precision > 0) {
-    start = DigitsBefore(start, number.decimals, precision);
+    start = FixedText::DigitsBefore(start, number.decimals, precision);
     *--start = '.';
   }
   start = AllDigitsBefore(start, number.whole);

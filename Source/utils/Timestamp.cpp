@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "utils/FixedText.h"
+
 const Timestamp Timestamp::NOT_SET_TIME(-32445541, 999999);
 const Timestamp Timestamp::EPOCH_START_TIME(0, 0);
 Timespan Timestamp::TimeOffset_(0, 0);
@@ -355,7 +357,7 @@ int Timestamp::fastText(char* buf, int decimals) const {
   std::memcpy(buf, date->text, sizeof date->text);
   char* at = buf + date->length;
   *at = '.';
-  for (int i = decimals; i > 0; --i, digits /= 10) at[i] = char('0' + digits % 10);
+  FixedText::DigitsBefore(at + 1 + decimals, digits, unsigned(decimals));
   at += decimals + 1;
   at[0] = 'Z';
   at[1] = '\0';
