@@ -1,6 +1,8 @@
 #include "utils/Mutex.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -77,6 +79,33 @@ TEST(MutexTest, TryLockFailsWhileAnotherThreadHoldsIt) {
   EXPECT_TRUE(mutex.tryLock());
   EXPECT_FALSE(FreeForOtherThread(mutex));
   EXPECT_EQ(0, mutex.unlock());
+  EXPECT_TRUE(FreeForOtherThread(mutex));
+}
+
+// A lock taken while the process had one thread (each test runs in a process of its own, so
+// the first lock here is taken before any other thread exists) must still keep a thread started
+// afterwards out until it is released; the holder's second lock is still refused.
+TEST(MutexTest, LockTakenBeforeOtherThreadsStartKeepsThemOut) {
+  Mutex mutex;
+  ASSERT_EQ(0, mutex.lock());
+  std::atomic<bool> released{false};
+  std::atomic<bool> taken{false};
+  bool sawRelease = false;
+  std::thread other([&] {
+    EXPECT_EQ(0, mutex.lock());
+    sawRelease = released.load();
+    taken = true;
+    EXPECT_EQ(0, mutex.unlock());
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(taken.load());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(EDEADLK, mutex.lock());
+  EXPECT_EQ(FailureLine("locked", mutex, EDEADLK), testing::internal::GetCapturedStdout());
+  released = true;
+  EXPECT_EQ(0, mutex.unlock());
+  other.join();
+  EXPECT_TRUE(sawRelease);
   EXPECT_TRUE(FreeForOtherThread(mutex));
 }
 
