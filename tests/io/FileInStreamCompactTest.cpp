@@ -110,6 +110,74 @@ TEST_F(FileInStreamCompactTest, EveryCutOfEveryLength) {
   }
 }
 
+// The file stream reads ahead in large blocks: fields and values that straddle a block's end,
+// and values longer than a block, must come out as from memory; tell() gives the position of
+// the bytes delivered, and a seek back reads the same bytes again.
+TEST_F(FileInStreamCompactTest, ReadsAcrossReadAheadBlocks) {
+  MemoryOutStream out;
+  struct Step {
+    int kind;  // 0: unsigned short, 1: long long, 2: raw bytes
+    size_t size;
+  };
+  std::vector<Step> steps;
+  uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state >> 33;
+  };
+  while (out.bytes().size() < 300000) {
+    const int kind = static_cast<int>(next() % 3);
+    if (kind == 0) {
+      out.writeUShortCompact(static_cast<unsigned short>(next()));
+      steps.push_back({0, 0});
+    } else if (kind == 1) {
+      const long long value = static_cast<long long>(next() << (next() % 31)) - (1LL << 40);
+      out.writeLongLongCompact(value);
+      steps.push_back({1, 0});
+    } else {
+      // Mostly a value's few bytes, now and then a run longer than a read-ahead block.
+      const size_t size = next() % 50 == 0 ? 70000 + next() % 1000 : next() % 20;
+      out.write(std::string(size, static_cast<char>('a' + next() % 26)).data(), size);
+      steps.push_back({2, size});
+    }
+  }
+  ASSERT_TRUE(WriteFile(path_, out.bytes()));
+  FileInStream file(path_.c_str());
+  MemoryInStream memory(out.bytes());
+  size_t position = 0;
+  size_t halfway = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    if (steps[i].kind < 2) {
+      const Form form = steps[i].kind == 0 ? Form::USHORT : Form::LONG_LONG;
+      ExpectSame(ReadOne(file, form), ReadOne(memory, form));
+    } else {
+      std::string fromFile(steps[i].size, '\0');
+      std::string fromMemory(steps[i].size, '\0');
+      file.read(&fromFile[0], fromFile.size());
+      memory.read(&fromMemory[0], fromMemory.size());
+      EXPECT_EQ(fromFile, fromMemory);
+      EXPECT_EQ(file.bytesRead(), memory.bytesRead());
+      EXPECT_FALSE(file.eof());
+    }
+    position += file.bytesRead();
+    ASSERT_EQ(file.tell(), position);
+    if (i == steps.size() / 2) halfway = position;
+  }
+  EXPECT_FALSE(file.eof());  // every byte delivered, none asked for beyond
+  char beyond = 0;
+  file.read(&beyond, 1);
+  EXPECT_EQ(file.bytesRead(), 0u);
+  EXPECT_TRUE(file.eof());
+
+  ASSERT_TRUE(file.seek(halfway));
+  EXPECT_FALSE(file.eof());
+  EXPECT_EQ(file.tell(), halfway);
+  std::string rest(out.bytes().size() - halfway, '\0');
+  file.read(&rest[0], rest.size());
+  EXPECT_EQ(rest, out.bytes().substr(halfway));
+}
+
 TEST_F(FileInStreamCompactTest, ClosedStreamKeepsCountsAndTargets) {
   ASSERT_TRUE(WriteFile(path_, FromHex("02 7E 01 02 03 04")));
   FileInStream in(path_.c_str());

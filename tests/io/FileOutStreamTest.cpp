@@ -162,3 +162,43 @@ TEST_F(FileOutStreamTest, WrappedHandleIsKeptUnlessAutoClose) {
   EXPECT_FALSE(IsOpen(fd));
   EXPECT_EQ(ReadFile(path_), "kept+more");
 }
+
+// Writes to a file the stream opened are gathered in a large block of its own: small and large
+// writes beyond a block's size must reach the file in order, tell() must count the bytes still
+// gathered, and a seek must not lose them.
+TEST_F(FileOutStreamTest, GatheredWritesKeepTheirOrderAndPosition) {
+  std::string expected;
+  {
+    FileOutStream out(path_.c_str());
+    for (int i = 0; i < 3000; ++i) {
+      const std::string piece = i % 500 == 499 ? std::string(300000, char('A' + i % 26))
+                                               : std::to_string(i) + ",";
+      out.write(piece.data(), piece.size());
+      EXPECT_EQ(out.bytesWritten(), piece.size());
+      expected += piece;
+      if (i % 700 == 0) {
+        EXPECT_EQ(out.tell(), expected.size());
+      }
+    }
+    EXPECT_TRUE(out.seek(2));
+    out.write("xy", 2);
+    expected.replace(2, 2, "xy");
+  }
+  EXPECT_EQ(ReadFile(path_), expected);
+}
+
+// A full device refuses the gathered bytes: the write that hands them over comes up short, and so
+// does the flush of bytes gathered after it.
+TEST_F(FileOutStreamTest, RefusedBlockShowsAsAShortWrite) {
+  FileOutStream out("/dev/full");
+  if (!out.isWritable()) GTEST_SKIP() << "/dev/full cannot be opened here";
+  const std::string piece(1000, 'z');
+  bool shortWrite = false;
+  for (int i = 0; i < 1000 && !shortWrite; ++i) {
+    out.write(piece.data(), piece.size());
+    shortWrite = out.bytesWritten() < piece.size();
+  }
+  EXPECT_TRUE(shortWrite);
+  out.write("more", 4);
+  EXPECT_FALSE(out.flush());
+}
