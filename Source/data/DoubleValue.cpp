@@ -44,6 +44,8 @@ double DecodeDouble6(const void* binary) {
 RingBufferVoid* Double::MallocRing_ = nullptr;
 Mutex Double::Mutex_;
 ValuePool::StaticDestructor Double::StaticDestructor_(Double::MallocRing_, Double::Mutex_);
+thread_local void* Double::Spare_ = nullptr;
+thread_local bool Double::SpareKnown_ = false;
 
 static_assert(sizeof(Double4) == sizeof(Double) && sizeof(Double6) == sizeof(Double),
               "the Double pool hands out blocks of one size");
@@ -64,10 +66,15 @@ Double::Double(const Unit* unit, size_t typeSize, BinaryDataType binaryType, dou
 Double::~Double() = default;
 
 void* Double::operator new(size_t size) {
-  return ValuePool::Allocate(size, sizeof(Double), "Double", MallocRing_, Mutex_);
+  return ValuePool::AllocateSpared(size, sizeof(Double), "Double", MallocRing_, Mutex_, Spare_);
 }
 
-void Double::operator delete(void* block) { ValuePool::Release(block, MallocRing_, Mutex_); }
+void Double::operator delete(void* block) {
+  if (block != nullptr && SpareBlock::Keep(Spare_, SpareKnown_, &ReleaseToPool, block)) return;
+  ReleaseToPool(block);
+}
+
+void Double::ReleaseToPool(void* block) { ValuePool::Release(block, MallocRing_, Mutex_); }
 
 DataValue* Double::copy() const { return new Double(*this); }
 

@@ -43,6 +43,8 @@ bool SameKeptBits(float a, float b, unsigned dropBits) {
 RingBufferVoid* Float::MallocRing_ = nullptr;
 Mutex Float::Mutex_;
 ValuePool::StaticDestructor Float::StaticDestructor_(Float::MallocRing_, Float::Mutex_);
+thread_local void* Float::Spare_ = nullptr;
+thread_local bool Float::SpareKnown_ = false;
 
 static_assert(sizeof(Float2) == sizeof(Float) && sizeof(Float3) == sizeof(Float),
               "the Float pool hands out blocks of one size");
@@ -63,10 +65,15 @@ Float::Float(const Unit* unit, size_t typeSize, BinaryDataType binaryType, float
 Float::~Float() = default;
 
 void* Float::operator new(size_t size) {
-  return ValuePool::Allocate(size, sizeof(Float), "Float", MallocRing_, Mutex_);
+  return ValuePool::AllocateSpared(size, sizeof(Float), "Float", MallocRing_, Mutex_, Spare_);
 }
 
-void Float::operator delete(void* block) { ValuePool::Release(block, MallocRing_, Mutex_); }
+void Float::operator delete(void* block) {
+  if (block != nullptr && SpareBlock::Keep(Spare_, SpareKnown_, &ReleaseToPool, block)) return;
+  ReleaseToPool(block);
+}
+
+void Float::ReleaseToPool(void* block) { ValuePool::Release(block, MallocRing_, Mutex_); }
 
 DataValue* Float::copy() const { return new Float(*this); }
 

@@ -50,6 +50,8 @@ int LimitedDifference(int a, int b) {
 RingBufferVoid* Int::MallocRing_ = nullptr;
 Mutex Int::Mutex_;
 ValuePool::StaticDestructor Int::StaticDestructor_(Int::MallocRing_, Int::Mutex_);
+thread_local void* Int::Spare_ = nullptr;
+thread_local bool Int::SpareKnown_ = false;
 
 static_assert(sizeof(Short) == sizeof(Int) && sizeof(UShort) == sizeof(Int) &&
                   sizeof(UChar) == sizeof(Int),
@@ -70,10 +72,15 @@ Int::Int(const Unit* unit, size_t typeSize, BinaryDataType binaryType, int value
 Int::~Int() = default;
 
 void* Int::operator new(size_t size) {
-  return ValuePool::Allocate(size, sizeof(Int), "Int", MallocRing_, Mutex_);
+  return ValuePool::AllocateSpared(size, sizeof(Int), "Int", MallocRing_, Mutex_, Spare_);
 }
 
-void Int::operator delete(void* block) { ValuePool::Release(block, MallocRing_, Mutex_); }
+void Int::operator delete(void* block) {
+  if (block != nullptr && SpareBlock::Keep(Spare_, SpareKnown_, &ReleaseToPool, block)) return;
+  ReleaseToPool(block);
+}
+
+void Int::ReleaseToPool(void* block) { ValuePool::Release(block, MallocRing_, Mutex_); }
 
 DataValue* Int::copy() const { return new Int(*this); }
 

@@ -90,6 +90,10 @@ private:
   static RingBufferVoid* MallocRing_;
   static Mutex Mutex_;
   static ValuePool::StaticDestructor StaticDestructor_;
+  static thread_local void* Spare_;   // this thread's spare block (ValuePool)
+  static thread_local bool SpareKnown_;
+  // Release without the spare.
+  static void ReleaseToPool(void* block);
 };
 
 class Short : public Int {

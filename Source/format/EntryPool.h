@@ -13,7 +13,8 @@
 // holds, and blocks released afterwards go back to the allocator.
 // The lock is created on first use and never destroyed, so that entries released by other static
 // destructors at exit, in whatever order they run, always find it intact. Allocate and Release may
-// be called from any thread.
+// be called from any thread. In front of the free list, each thread keeps the block it released
+// last for its next allocation (SpareBlock), which takes no lock.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,7 @@
 
 #include "utils/Mutex.h"
 #include "utils/PoolRing.h"
+#include "utils/SpareBlock.h"
 
 template <typename T>
 class EntryPool {
@@ -36,6 +38,9 @@ public:
   static void Release(void* block);
 
 private:
+  // Release without the spare: onto the free list, or to the allocator once the list is gone.
+  static void ReleaseToList(void* block);
+
   // Deletes the free list, and the blocks on it, when static objects are destroyed at exit.
   class StaticDestructor {
   public:
@@ -50,7 +55,15 @@ private:
 
   static PoolRing* MallocRing_;               // released blocks; null until first use
   static StaticDestructor StaticDestructor_;  // clears MallocRing_ at exit
+  static thread_local void* Spare_;           // this thread's spare block (SpareBlock)
+  static thread_local bool SpareKnown_;       // Spare_ is in this thread's registry
 };
+
+template <typename T>
+thread_local void* EntryPool<T>::Spare_ = nullptr;
+
+template <typename T>
+thread_local bool EntryPool<T>::SpareKnown_ = false;
 
 template <typename T>
 PoolRing* EntryPool<T>::MallocRing_ = nullptr;
@@ -66,6 +79,7 @@ void* EntryPool<T>::Allocate(size_t size, const char* kindName) {
     exit(1);
   }
   (void)&StaticDestructor_;  // instantiates the exit clean-up with the first allocation
+  if (void* spare = SpareBlock::Take(Spare_)) return spare;
   void* block = nullptr;
   {
     MutexLocker locker(PoolMutex());
@@ -79,7 +93,12 @@ void* EntryPool<T>::Allocate(size_t size, const char* kindName) {
 
 template <typename T>
 void EntryPool<T>::Release(void* block) {
-  if (block == nullptr) return;
+  if (block == nullptr || SpareBlock::Keep(Spare_, SpareKnown_, &ReleaseToList, block)) return;
+  ReleaseToList(block);
+}
+
+template <typename T>
+void EntryPool<T>::ReleaseToList(void* block) {
   {
     MutexLocker locker(PoolMutex());
     if (MallocRing_ != nullptr) {
