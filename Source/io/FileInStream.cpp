@@ -24,7 +24,10 @@ FileInStream::~FileInStream() {
 
 bool FileInStream::refill() {
   if (!block_) block_.reset(new unsigned char[BLOCK_SIZE]);
+  if (handleAt_ < 0) handleAt_ = ::ftello(file_);  // unknown after a new handle
+  blockStart_ = handleAt_;
   const size_t filled = std::fread(block_.get(), 1, BLOCK_SIZE, file_);
+  if (handleAt_ >= 0) handleAt_ += static_cast<off_t>(filled);
   window_ = block_.get();
   windowEnd_ = window_ + filled;
   atEnd_ = filled == 0;
@@ -53,6 +56,7 @@ void FileInStream::giveBack() {
     ::fseeko(file_, -static_cast<off_t>(buffered()), SEEK_CUR);
   }
   discard();
+  handleAt_ = -1;
 }
 
 void FileInStream::discard() {
@@ -104,8 +108,20 @@ void FileInStream::clearErr() {
 
 bool FileInStream::seek(size_t offset) {
   const LeafLock lock(fileMutex_);
-  if (file_ == nullptr || ::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+  if (file_ == nullptr) return false;
+  // A decoder resynchronising after damage steps back into the bytes it has just read, one
+  // byte further each time: those are still in the block.
+  const off_t target = static_cast<off_t>(offset);
+  if (block_ && blockStart_ >= 0 && handleAt_ >= 0 && target >= blockStart_ && target < handleAt_ &&
+      windowEnd_ == block_.get() + (handleAt_ - blockStart_)) {
+    window_ = block_.get() + (target - blockStart_);
+    atEnd_ = false;
+    std::clearerr(file_);  // as a seek of the handle, which forgets its end of file
+    return true;
+  }
+  if (::fseeko(file_, target, SEEK_SET) != 0) return false;
   discard();
+  handleAt_ = target;
   return true;
 }
 
@@ -134,6 +150,7 @@ void FileInStream::setFile(FILE* handle, const char* name, bool autoClose) {
     giveBack();
   }
   file_ = handle;
+  handleAt_ = -1;
   autoClose_ = autoClose;
   filename_ = name;
   lastRead_ = 0;

@@ -13,6 +13,8 @@
 // before returning, so its checks could never fire.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -80,4 +82,6 @@ private:
   // the part not yet delivered.
   std::unique_ptr<unsigned char[]> block_;
   bool atEnd_ = false;  // a read found no byte left (or the handle failed)
+  off_t handleAt_ = -1;    // the handle's file offset, -1 when not known
+  off_t blockStart_ = -1;  // the file offset of block_[0], -1 when not known
 };

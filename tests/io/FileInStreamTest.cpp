@@ -96,6 +96,35 @@ TEST_F(FileInStreamTest, SeekAndTell) {
   EXPECT_EQ(c, '0');
 }
 
+// Seeks back into bytes already read, as a decoder resynchronising after damage does byte by
+// byte, land on the right bytes and forget the end of the data; bytes the file gained after its
+// end was met are read after such a seek, as after a seek of the handle.
+TEST_F(FileInStreamTest, SeeksBackIntoBytesAlreadyReadAndPastTheirEnd) {
+  FileInStream in(path_.c_str());
+  char buffer[16] = {};
+  in.read(buffer, 12);
+  ASSERT_EQ(in.bytesRead(), 10u);
+  ASSERT_TRUE(in.eof());
+  for (size_t offset = 9; offset + 1 > 0; --offset) {
+    ASSERT_TRUE(in.seek(offset));
+    EXPECT_FALSE(in.eof());
+    EXPECT_EQ(in.tell(), offset);
+    char c = 0;
+    in.read(&c, 1);
+    EXPECT_EQ(c, static_cast<char>('0' + offset));
+  }
+  {
+    std::FILE* file = std::fopen(path_.c_str(), "ab");
+    ASSERT_NE(file, nullptr);
+    std::fputs("abc", file);
+    std::fclose(file);
+  }
+  ASSERT_TRUE(in.seek(8));
+  in.read(buffer, 16);
+  EXPECT_EQ(std::string(buffer, in.bytesRead()), "89abc");
+  EXPECT_TRUE(in.eof());
+}
+
 TEST_F(FileInStreamTest, EncodingsReadThroughAFile) {
   ASSERT_TRUE(WriteFile(path_, std::string("\x01\x01\x03\x00\x40" "01A2", 9)));
   FileInStream in(path_.c_str());
