@@ -3,6 +3,10 @@
 // a completed plan is then asked whether it can be carried out and whether it needs a variable
 // list, and its planned file names are read. Nothing is converted: the names are the fuzzer's,
 // and no file of theirs is touched.
+//
+// The scan reads and writes only the plan: it leaves the slate, the queues and the HDF5 library
+// alone, so the process state needs no reset between inputs (measured, the reset took a quarter
+// of the time of each input).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -57,6 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Str& part : plan.inputParts) length += part.length();
     (void)length;
   }
-  ProcessState::Reset();
   return 0;
 }
