@@ -273,6 +273,12 @@ void Slate::ReleaseRetiredDataAccesses() {
   RetiredDataAccesses_->clear();  // owning: the records go
 }
 
+void Slate::ReleaseRetiredNames() {
+  Construct();
+  MutexLocker nameLock(*NameMutex_);
+  RetiredNames_->clear();  // owning: the names go
+}
+
 void Slate::Uninitialize() {
   Construct();
   MutexLocker elementLock(*ElementMutex_);

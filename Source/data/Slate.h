@@ -107,6 +107,9 @@ public:
   // run may still refer to them; a process that converts many times over (the fuzz targets) calls
   // this after a whole run, once no entry, rule or writer is left, so that memory stays flat.
   static void ReleaseRetiredDataAccesses();
+  // Releases the names ClearDirectory retired (kept for the loggers and entries that may still
+  // hold them); for the same processes, at the same point, once no logger of a past run is left.
+  static void ReleaseRetiredNames();
 
   // The slate's own logger, whose facility is "Slate".
   static Logger& GetLogger();

@@ -46,6 +46,7 @@ void ProcessState::Reset() {
   LogQueue::FlushQueues(true);
   // What the slate keeps for later inputs of a run would pile up over the fuzzing inputs.
   Slate::ReleaseRetiredDataAccesses();
+  Slate::ReleaseRetiredNames();
   DirectoryEntry::ReleaseElementStore();
   const Recorded& start = Start();
   DirectoryEntry::CurrentLogVersion_ = start.logVersion;

@@ -181,6 +181,26 @@ TEST_F(SlateTest, NamesOutliveClearDirectory) {
   EXPECT_NE(facility, again);
 }
 
+TEST_F(SlateTest, ReleasingRetiredNamesKeepsTheLiveOnes) {
+  // Once every logger of the past run is gone, its names go; the slate's own name and the names
+  // registered since stay usable.
+  Slate::GetCodedName(Str("slate_test_past"));
+  ASSERT_NE(nullptr, Slate::RegisterCodedName(new CodedStr(Str("slate_test_logged"), 3)));
+  Slate::ClearDirectory();
+  CodedStr* current = Slate::RegisterCodedName(new CodedStr(Str("slate_test_current"), 3));
+  ASSERT_NE(nullptr, current);
+  Slate::ReleaseRetiredNames();
+  CodedStr* slate = Slate::FindCodedName(Str("Slate"));
+  ASSERT_NE(nullptr, slate);
+  EXPECT_EQ(0, slate->getCode());
+  EXPECT_EQ(slate, &Slate::GetLogger().getFacility());
+  EXPECT_EQ("Slate", Text(Slate::GetLogger().getFacility()));
+  EXPECT_EQ(current, Slate::GetName(3));
+  EXPECT_EQ("slate_test_current", Text(*current));
+  EXPECT_EQ(nullptr, Slate::FindCodedName(Str("slate_test_past")));
+  EXPECT_EQ(NO_CODE, Slate::GetCodedName(Str("slate_test_past"))->getCode());
+}
+
 // ---- access records ----
 
 TEST_F(SlateTest, EqualAccessRecordsShareOneObject) {
