@@ -14,7 +14,9 @@
 #include "support/MemoryStreams.h"
 #include "support/RecordingLogWriter.h"
 #include "units/Units.h"
+#include "support/NameList.h"
 
+using testing_support::NameList;
 using testing_support::DirectoryLog;
 using testing_support::MemoryOutStream;
 using testing_support::RecordingLogWriter;
@@ -27,17 +29,6 @@ const Timestamp WHEN(1600000000, 0);
 constexpr unsigned short NAV_DEPTH = 7;   // Nav writes Nav.depth, a source of universal depth
 constexpr unsigned short CTD_TEMP = 4;    // Ctd writes Ctd.temp, no universal
 constexpr unsigned short CTD_DEPTH = 9;   // Ctd writes Ctd.depth, a source of universal depth
-
-// A name list as the driver hands it over: an array of C texts, null items allowed.
-class NameList {
-public:
-  NameList(std::initializer_list<const char*> names) : names_(names) {}
-  char** get() { return names_.empty() ? nullptr : const_cast<char**>(names_.data()); }
-  int count() const { return static_cast<int>(names_.size()); }
-
-private:
-  std::vector<const char*> names_;
-};
 
 // A filter that records the dispatch calls it makes before doing what the base class does.
 class RecordingFilter : public FilterLogWriter {

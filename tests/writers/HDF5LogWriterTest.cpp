@@ -17,7 +17,9 @@
 #include "support/TempDir.h"
 #include "units/Units.h"
 #include "writers/HDF5LogWriter.h"
+#include "support/NameList.h"
 
+using testing_support::NameList;
 using testing_support::DirectoryLog;
 using testing_support::DrainSyslogMessages;
 using testing_support::FileExists;
@@ -42,17 +44,6 @@ constexpr unsigned short NAV_DEPTH = 7;  // Nav writes Nav.depth, another source
 
 const char SECONDS[] = "second since 1970/01/01T00:00:00Z";
 const char DAYS[] = "day since -0001/12/31T00:00:00Z";
-
-// A name list as the driver hands it over.
-class NameList {
-public:
-  NameList(std::initializer_list<const char*> names) : names_(names) {}
-  char** get() { return names_.empty() ? nullptr : const_cast<char**>(names_.data()); }
-  int count() const { return static_cast<int>(names_.size()); }
-
-private:
-  std::vector<const char*> names_;
-};
 
 class HDF5LogWriterTest : public ::testing::Test {
 protected:

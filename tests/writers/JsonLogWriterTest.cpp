@@ -22,7 +22,9 @@
 #include "units/Units.h"
 #include "writers/FileLogWriter.h"
 #include "writers/JsonPrinter.h"
+#include "support/NameList.h"
 
+using testing_support::NameList;
 using testing_support::DirectoryLog;
 using testing_support::MemoryOutStream;
 using testing_support::ReadFile;
@@ -43,17 +45,6 @@ constexpr unsigned short SONAR_IMAGE = 12;  // Sonar.image, 4 x 3 doubles
 constexpr unsigned short SONAR_FRAME = 13;  // Sonar.frame, unsigned 16-bit counts, no dimension
 constexpr unsigned short SONAR_CUBE = 14;   // Sonar.cube, 2 x 2 x 2 doubles
 constexpr unsigned short NAV_DEPTH_UNDECLARED = 15;  // a reader of Nav.depth without encoding
-
-// A name list as the driver hands it over.
-class NameList {
-public:
-  NameList(std::initializer_list<const char*> names) : names_(names) {}
-  char** get() { return names_.empty() ? nullptr : const_cast<char**>(names_.data()); }
-  int count() const { return static_cast<int>(names_.size()); }
-
-private:
-  std::vector<const char*> names_;
-};
 
 // The parsed document, released with the test.
 using Document = std::unique_ptr<cJSON, void (*)(cJSON*)>;

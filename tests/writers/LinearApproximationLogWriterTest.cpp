@@ -18,7 +18,9 @@
 #include "support/TableSlate.h"
 #include "units/Units.h"
 #include "writers/TextTableLogWriter.h"
+#include "support/NameList.h"
 
+using testing_support::NameList;
 using testing_support::DirectoryLog;
 using testing_support::MemoryOutStream;
 using testing_support::TableSlate;
@@ -26,16 +28,6 @@ using testing_support::TableSlate;
 namespace {
 
 const float NONE = std::nanf("");
-
-class NameList {
-public:
-  NameList(std::initializer_list<const char*> names) : names_(names) {}
-  char** get() { return names_.empty() ? nullptr : const_cast<char**>(names_.data()); }
-  int count() const { return static_cast<int>(names_.size()); }
-
-private:
-  std::vector<const char*> names_;
-};
 
 // What the approximation writer forwarded, copied out of each entry (the forwarded data entries
 // are reused records).

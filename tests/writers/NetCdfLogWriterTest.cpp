@@ -19,7 +19,9 @@
 #include "support/StdoutCapture.h"
 #include "support/TempDir.h"
 #include "units/Units.h"
+#include "support/NameList.h"
 
+using testing_support::NameList;
 using testing_support::DirectoryLog;
 using testing_support::NetCdfFile;
 using testing_support::StdoutCapture;
@@ -47,16 +49,6 @@ void ExpectFloats(const std::vector<double>& actual, const std::vector<double>& 
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-4) << i;
 }
-
-class NameList {
-public:
-  NameList(std::initializer_list<const char*> names) : names_(names) {}
-  char** get() { return names_.empty() ? nullptr : const_cast<char**>(names_.data()); }
-  int count() const { return static_cast<int>(names_.size()); }
-
-private:
-  std::vector<const char*> names_;
-};
 
 class NetCdfLogWriterTest : public ::testing::Test {
 protected:

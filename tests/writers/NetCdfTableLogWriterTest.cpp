@@ -20,7 +20,9 @@
 #include "support/StdoutCapture.h"
 #include "support/TempDir.h"
 #include "units/Units.h"
+#include "support/NameList.h"
 
+using testing_support::NameList;
 using testing_support::DirectoryLog;
 using testing_support::NetCdfFile;
 using testing_support::StdoutCapture;
@@ -43,16 +45,6 @@ constexpr unsigned short SLASH = 8;   // Comp.a/b
 constexpr unsigned short DOTTED = 9;  // Comp.a.b, the same NetCDF name as Comp.a/b
 constexpr unsigned short COUNT = 10;  // Comp.count, UCHAR1
 constexpr unsigned short BAD = 11;    // -Comp.x, a name NetCDF refuses
-
-class NameList {
-public:
-  NameList(std::initializer_list<const char*> names) : names_(names) {}
-  char** get() { return names_.empty() ? nullptr : const_cast<char**>(names_.data()); }
-  int count() const { return static_cast<int>(names_.size()); }
-
-private:
-  std::vector<const char*> names_;
-};
 
 class NetCdfTableLogWriterTest : public ::testing::Test {
 protected:

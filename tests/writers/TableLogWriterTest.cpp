@@ -16,7 +16,9 @@
 #include "support/TableSlate.h"
 #include "units/Units.h"
 #include "utils/AuvMath.h"
+#include "support/NameList.h"
 
+using testing_support::NameList;
 using testing_support::DirectoryLog;
 using testing_support::RecordingLogWriter;
 using testing_support::TableSlate;
@@ -24,17 +26,6 @@ using testing_support::TableSlate;
 namespace {
 
 const double NaN = std::nan("");
-
-// A name list as the driver hands it over: an array of C texts, null items allowed.
-class NameList {
-public:
-  NameList(std::initializer_list<const char*> names) : names_(names) {}
-  char** get() { return names_.empty() ? nullptr : const_cast<char**>(names_.data()); }
-  int count() const { return static_cast<int>(names_.size()); }
-
-private:
-  std::vector<const char*> names_;
-};
 
 // What a renderer was given for one row.
 struct Cell {

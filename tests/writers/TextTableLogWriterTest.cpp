@@ -9,21 +9,13 @@
 #include "dispatch/LogQueue.h"
 #include "support/MemoryStreams.h"
 #include "support/TableSlate.h"
+#include "support/NameList.h"
 
+using testing_support::NameList;
 using testing_support::MemoryOutStream;
 using testing_support::TableSlate;
 
 namespace {
-
-class NameList {
-public:
-  NameList(std::initializer_list<const char*> names) : names_(names) {}
-  char** get() { return names_.empty() ? nullptr : const_cast<char**>(names_.data()); }
-  int count() const { return static_cast<int>(names_.size()); }
-
-private:
-  std::vector<const char*> names_;
-};
 
 class TextTableLogWriterTest : public ::testing::Test {
 protected:
