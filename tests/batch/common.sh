@@ -125,11 +125,14 @@ reference_run() {
   # refuse to overwrite it: the dump is then made from the log itself.
   if [[ " $* " =~ \ -[a-zA-Z]*d[a-zA-Z]*\  ]]; then rm -f -- "$copy/$input.dir"; fi
   local -A original=()
-  for name in "$copy"/*; do original[${name##*/}]=$(sha256sum <"$name"); done
+  for name in "$copy"/*; do
+    [[ -e $name ]] && original[${name##*/}]=$(sha256sum <"$name")
+  done
   (cd -- "$copy" && "$KROVNAL" "./$input" "$@" >/dev/null 2>&1)
   status=$?
   printf '%s\n' "$status" >"$into.status"
   for name in "$copy"/*; do
+    [[ -e $name ]] || continue
     local old=${original[${name##*/}]:-}
     [[ -n $old && $old == "$(sha256sum <"$name")" ]] && continue
     mv -- "$name" "$into/"
