@@ -36,7 +36,7 @@ unsigned DamageCountingReader::read() {
   if (count > 0) return count;
   const size_t consumed = logStream_->getTotalBytesRead() - before;
   size_t skipped = 0;
-  if (logStream_->eof()) {
+  if (logStream_->atEnd()) {
     skipped = consumed;  // a record cut by the end of the file, damaged or not
   } else if (decoder_->hasError()) {
     skipped = 1;  // the file reader goes on one byte after the record's start

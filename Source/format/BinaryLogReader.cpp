@@ -22,7 +22,7 @@ BinaryLogReader::~BinaryLogReader() = default;
 
 unsigned BinaryLogReader::read() {
   setError(false);
-  if (logStream_ == nullptr || logStream_->eof()) return 0;
+  if (logStream_ == nullptr || logStream_->atEnd()) return 0;
   if (whileRunningName_.length() > 0) resolveWhileRunningCode();
 
   bool error = false;

@@ -103,6 +103,7 @@ DataValue* RepeatedValue(const DataAccess& access, const DataElement* element,
 // Reads exactly `count` bytes into `buffer`.
 bool ReadBytes(InStream& in, char* buffer, size_t count) {
   if (count == 0) return true;
+  if (in.readFromWindow(buffer, count)) return true;
   in.read(buffer, count);
   return in.bytesRead() == count;
 }

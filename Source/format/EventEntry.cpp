@@ -183,7 +183,7 @@ EventEntry* EventEntry::Read(Timestamp& timeBase, Timespan& timeAdjust, InStream
   unsigned short elementCode = NO_CODE;
   if (eventType != COMPONENT_ACTION) {
     in.readUShortCompact(elementCode);
-    if (in.eof()) {
+    if (in.atEnd()) {
       logger.syslog("Encountered eof while reading Data Element code", Syslog::ERROR);
       return nullptr;
     }

@@ -71,7 +71,7 @@ bool FileLogReader::valid() { return file_ != nullptr; }
 
 unsigned FileLogReader::readToEntry() {
   unsigned count = 0;
-  while (count == 0 && !fileStream_.eof()) count = readEntries();
+  while (count == 0 && !fileStream_.atEnd()) count = readEntries();
   entriesRead_ += count;
   return count;
 }
@@ -84,7 +84,7 @@ unsigned FileLogReader::readEntries() {
   const unsigned count = logReader_->read();
   position_ = start + (fileStream_.getTotalBytesRead() - before);
   if (!logReader_->hasError() || count != 0) return count;
-  if (fileStream_.eof()) return count;
+  if (fileStream_.atEnd()) return count;
   position_ = fileStream_.seek(start + 1) ? start + 1 : fileStream_.tell();
   return 0;
 }

@@ -22,7 +22,7 @@ LogEntry* LogEntry::Read(Timestamp& timeBase, Timespan& timeAdjust, InStream& in
                          bool& error) {
   unsigned short tag = 0;
   in.readUShortCompact(tag);
-  if (in.eof()) return nullptr;  // the end of the log (or a tag cut short by it)
+  if (in.atEnd()) return nullptr;  // the end of the log (or a tag cut short by it)
   switch (LogFormat::KindOf(tag)) {
     case LogFormat::EVENT_KIND:
       return EventEntry::Read(timeBase, timeAdjust, in, tag, logger, error);
@@ -39,7 +39,7 @@ bool LogEntry::ReadTimestamp(Timestamp& time, bool& flag, InStream& in, Logger& 
                              Logger::TimePrecisionType precision) {
   long long field = 0;
   in.readLongLongCompact(field);
-  if (in.eof()) {
+  if (in.atEnd()) {
     logger.syslog("End of Binary File Reached while reading LogEntry Timestamp", Syslog::ERROR);
     flag = false;
     return false;

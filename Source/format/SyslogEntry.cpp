@@ -120,7 +120,7 @@ SyslogEntry* SyslogEntry::Read(Timestamp& timeBase, Timespan& timeAdjust, InStre
 
   unsigned short length = 0;
   in.readUShortCompact(length);
-  if (in.eof()) {
+  if (in.atEnd()) {
     logger.syslog("Encountered eof while reading Syslog entry length", Syslog::ERROR);
     return nullptr;
   }

@@ -53,6 +53,7 @@ long long LongLongOf(const unsigned char* bytes) {
 }  // namespace
 
 bool InStream::readFull(void* bytes, size_t count) {
+  if (count > 0 && readFromWindow(bytes, count)) return true;
   const size_t totalBefore = totalBytesRead_;
   read(static_cast<char*>(bytes), count);
   return lastRead_ == count && totalBytesRead_ - totalBefore == count;

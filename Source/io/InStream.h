@@ -9,7 +9,10 @@
 // operation has its own name. Not thread-safe as a whole: implementations lock per primitive.
 #pragma once
 
+#include <sys/single_threaded.h>
+
 #include <cstddef>
+#include <cstring>
 
 class Str;
 
@@ -39,6 +42,19 @@ public:
   // True when nothing more can be read: the end of the data was met by a read, or there is no
   // source at all.
   virtual bool eof() = 0;
+  // eof(), answered without a call while the read-ahead window holds bytes (a stream with bytes
+  // in its window has not met the end). The decoders ask after every field.
+  bool atEnd() { return windowHolds(1) ? false : eof(); }
+  // read() of exactly `count` bytes taken straight from the read-ahead window when it holds them
+  // all; false, having read nothing, when it does not (the caller then uses read()).
+  bool readFromWindow(void* buffer, size_t count) {
+    if (!windowHolds(count)) return false;
+    std::memcpy(buffer, window_, count);
+    window_ += count;
+    lastRead_ = count;
+    totalBytesRead_ += count;
+    return true;
+  }
 
   size_t bytesRead() const { return lastRead_; }
   size_t getTotalBytesRead() const { return totalBytesRead_; }
@@ -98,11 +114,17 @@ protected:
   // The bytes a buffered stream has read ahead and not yet delivered, [window_, windowEnd_); empty
   // for other streams. The decoders read two compact fields per record, so while the process has
   // one thread these decode straight from the window, without a call to the stream. A stream that
-  // has a window keeps it in step with its own position.
+  // has a window keeps it in step with its own position, and its eof() is false while the window
+  // holds bytes.
   const unsigned char* window_ = nullptr;
   const unsigned char* windowEnd_ = nullptr;
 
 private:
+  // Whether the window holds `count` bytes that this thread may take without the stream's lock.
+  bool windowHolds(size_t count) const {
+    return __libc_single_threaded && window_ != nullptr &&
+           static_cast<size_t>(windowEnd_ - window_) >= count;
+  }
   // Decodes a compact form whose bytes all lie in the window and moves past them; false when the
   // longest field does not fit in the window (or other threads may use the stream).
   bool ushortFromWindow(unsigned short& value);

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/single_threaded.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -76,6 +77,43 @@ TEST_F(FileInStreamTest, EofIsSetOnlyByAReadPastTheEnd) {
   EXPECT_TRUE(in.eof());
   in.clearErr();
   EXPECT_FALSE(in.eof());
+}
+
+// The decoders' shortcuts through the read-ahead window answer as read() and eof() would: the
+// same bytes and counts while the window holds them, nothing taken when it does not.
+TEST_F(FileInStreamTest, WindowReadsAnswerAsReadAndEof) {
+  FileInStream in(path_.c_str());
+  char buffer[10] = {};
+  in.read(buffer, 1);
+  if (!__libc_single_threaded) {  // threads ran in this process before: the stream's lock rules
+    EXPECT_FALSE(in.readFromWindow(buffer, 1));
+    EXPECT_EQ(in.getTotalBytesRead(), 1u);
+    GTEST_SKIP() << "the window is only read without the lock in a single-threaded process";
+  }
+  EXPECT_FALSE(in.atEnd());
+  in.read(buffer, 1);
+  ASSERT_TRUE(in.readFromWindow(buffer, 3));
+  EXPECT_EQ(std::string(buffer, 3), "234");
+  EXPECT_EQ(in.bytesRead(), 3u);
+  EXPECT_EQ(in.getTotalBytesRead(), 5u);
+  EXPECT_FALSE(in.readFromWindow(buffer, 6));  // more than is left: nothing is taken
+  EXPECT_EQ(in.getTotalBytesRead(), 5u);
+  ASSERT_TRUE(in.readFromWindow(buffer, 5));
+  EXPECT_EQ(std::string(buffer, 5), "56789");
+  EXPECT_EQ(in.tell(), 10u);
+  EXPECT_FALSE(in.atEnd());  // as eof(): only a read past the end sets it
+  in.read(buffer, 1);
+  EXPECT_TRUE(in.atEnd());
+  EXPECT_TRUE(in.seek(4));  // a seek forgets the end and what was read ahead
+  EXPECT_FALSE(in.atEnd());
+  EXPECT_FALSE(in.readFromWindow(buffer, 1));
+  in.read(buffer, 1);
+  EXPECT_EQ(buffer[0], '4');
+  EXPECT_TRUE(in.readFromWindow(buffer, 1));
+  EXPECT_EQ(buffer[0], '5');
+  in.close();
+  EXPECT_TRUE(in.atEnd());
+  EXPECT_FALSE(in.readFromWindow(buffer, 1));
 }
 
 TEST_F(FileInStreamTest, SeekAndTell) {
