@@ -245,14 +245,12 @@ void DataEntry::appendText(TextBuffer& line, const Unit* unit) const {
   const bool millis = dataAccess_ != nullptr &&
                       dataAccess_->getTimePrecision() == Logger::TIME_PRECISION_MILLIS;
   const int decimals = millis ? 3 : 5;
-
-  const int timeLength = timestamp_.toString(line.room(TIME_TEXT_BUFFER), TIME_TEXT_BUFFER,
-                                             decimals);
-  if (timeLength > 0) line.commit(static_cast<size_t>(timeLength));
-  if (timeLength < TIME_TEXT_BUFFER) line.append(',');
-  const timeval& time = timestamp_.getTimeval();
-  line.commit(FixedText::FormatSeconds(time.tv_sec, time.tv_usec, decimals,
-                                       line.room(SECONDS_TEXT_BUFFER), SECONDS_TEXT_BUFFER));
+  if (const size_t length = timestamp_.columnsText(line.room(Timestamp::COLUMNS_TEXT_ROOM),
+                                                   decimals)) {
+    line.commit(length);
+  } else {
+    appendTimeColumns(line, decimals);
+  }
   line.append(' ');
 
   const Str* owner = &UNKNOWN;
@@ -268,6 +266,16 @@ void DataEntry::appendText(TextBuffer& line, const Unit* unit) const {
   line.append(*element);
   line.append('=');
   appendValue(line, unit, false);
+}
+
+void DataEntry::appendTimeColumns(TextBuffer& line, int decimals) const {
+  const int timeLength = timestamp_.toString(line.room(TIME_TEXT_BUFFER), TIME_TEXT_BUFFER,
+                                             decimals);
+  if (timeLength > 0) line.commit(static_cast<size_t>(timeLength));
+  if (timeLength < TIME_TEXT_BUFFER) line.append(',');
+  const timeval& time = timestamp_.getTimeval();
+  line.commit(FixedText::FormatSeconds(time.tv_sec, time.tv_usec, decimals,
+                                       line.room(SECONDS_TEXT_BUFFER), SECONDS_TEXT_BUFFER));
 }
 
 Str DataEntry::getDataValueString(const Unit* unit, bool hideUnit) const {

@@ -86,6 +86,10 @@ public:
   static void operator delete(void* block);
 
 private:
+  // The time columns of the line ("<time text>,<epoch seconds>") through the general paths, for
+  // the times Timestamp::columnsText leaves to them.
+  void appendTimeColumns(TextBuffer& line, int decimals) const;
+
   DataAccess* dataAccess_;  // not owned; may be null only for entries built by hand
   DataValue* dataValue_;    // owned, may be null
   bool best_;

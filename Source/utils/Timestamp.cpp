@@ -364,6 +364,74 @@ int Timestamp::fastText(char* buf, int decimals) const {
   return int(at + 1 - buf);
 }
 
+namespace {
+
+// The two time columns of one second at one precision, with their decimals left to fill in:
+// "<date>.<iso decimals>Z,<epoch seconds>.<epoch decimals>".
+struct SecondColumns {
+  int64_t seconds = -1;  // -1: nothing kept
+  size_t length = 0;
+  size_t isoDecimalsAt = 0;
+  char text[Timestamp::COLUMNS_TEXT_ROOM] = {};
+};
+thread_local SecondColumns LastColumns[7];  // by precision
+
+// The columns of `seconds` (0 to 2^32 - 1) at `decimals` (1 to 6); null when the date has no text.
+const SecondColumns* ColumnsOf(int64_t seconds, int decimals) {
+  SecondColumns& columns = LastColumns[decimals];
+  if (columns.seconds == seconds) return &columns;
+  const IsoDateCache* date = IsoDate(seconds);
+  if (date == nullptr) return nullptr;
+  char* at = columns.text;
+  std::memcpy(at, date->text, date->length);
+  at += date->length;
+  *at++ = '.';
+  columns.isoDecimalsAt = size_t(at - columns.text);
+  at += decimals;
+  *at++ = 'Z';
+  *at++ = ',';
+  char digits[10];
+  char* const end = digits + sizeof digits;
+  char* start = end;
+  uint64_t rest = uint64_t(seconds);
+  do {
+    *--start = char('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  std::memcpy(at, start, size_t(end - start));
+  at += end - start;
+  *at++ = '.';
+  columns.length = size_t(at - columns.text) + size_t(decimals);
+  columns.seconds = seconds;
+  return &columns;
+}
+
+}  // namespace
+
+size_t Timestamp::columnsText(char* buf, int precision) const {
+  static const uint32_t POW10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  const int64_t seconds = timeval_.tv_sec;
+  const int64_t micros = timeval_.tv_usec;
+  if (precision < 1 || precision > MAX_PRECISION || micros < 0 || micros >= MICROS_PER_SECOND ||
+      seconds < 0 || seconds > int64_t(UINT32_MAX)) {
+    return 0;
+  }
+  const uint32_t whole = POW10[precision];
+  const uint32_t iso = static_cast<uint32_t>(RoundedFraction(micros, precision));
+  const uint32_t unit = POW10[6 - precision];  // microseconds per last decimal
+  const uint32_t exact = static_cast<uint32_t>(micros);
+  if (iso == whole || (unit > 1 && exact % unit == unit / 2)) return 0;
+  const uint32_t epoch = (exact + unit / 2) / unit;
+  if (epoch == whole) return 0;
+  const SecondColumns* columns = ColumnsOf(seconds, precision);
+  if (columns == nullptr) return 0;
+  std::memcpy(buf, columns->text, sizeof columns->text);
+  const unsigned count = unsigned(precision);
+  FixedText::DigitsBefore(buf + columns->isoDecimalsAt + count, iso, count);
+  FixedText::DigitsBefore(buf + columns->length, epoch, count);
+  return columns->length;
+}
+
 Str Timestamp::toString(int precision) const {
   // Room for the longest text: a 20-character date of a five-digit year, 7 decimals and "Z".
   char buf[32];

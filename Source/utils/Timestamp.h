@@ -112,6 +112,14 @@ public:
   int toString(char* buf, int buflen, int precision) const;
   // The same text as a Str.
   Str toString(int precision) const;
+  // The two time columns that begin a record's text line: toString(precision), a comma, then
+  // the epoch seconds as FixedText::FormatSeconds writes them, made from texts kept for the
+  // current second. Writes into `buf` of at least COLUMNS_TEXT_ROOM bytes (unterminated) and
+  // returns the length; 0, having written nothing reliable, where only the general paths can
+  // tell the text (a fraction that rounds up into the next second, an epoch fraction on a
+  // rounding boundary, precision outside 1 to 6, seconds outside 0 to 2^32 - 1).
+  static constexpr size_t COLUMNS_TEXT_ROOM = 64;
+  size_t columnsText(char* buf, int precision) const;
   // "%Y%m%dT%H%M%S", "%Y%m%d%H%M" and "%Y%m%d%H" of the seconds; empty when the year is
   // beyond the calendar conversion.
   Str toSmallString() const;

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "utils/FixedText.h"
 
 namespace {
 
@@ -428,6 +431,59 @@ TEST(TimestampTest, DecimalsAreThoseOfTheSinglePrecisionFraction) {
       }
     }
   }
+}
+
+// The text lines' time columns, made from the texts kept per second, are the general paths'
+// text wherever they are made that way: random times of the whole range, every boundary of the
+// last decimal and its neighbours, fractions that carry into the next second, the edges of the
+// range, seconds visited out of order and precisions interleaved (the kept texts must follow).
+TEST(TimestampTest, TimeColumnsAreTheGeneralPathsText) {
+  uint64_t state = 12345;
+  auto below = [&state](uint64_t bound) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return (z ^ (z >> 31)) % bound;
+  };
+  std::vector<timeval> times = {{0, 0},          {0, 5},          {0, 999999},   {4294967295, 0},
+                                {4294967295, 999999}, {4294967296, 0}, {-1, 0}, {1600000000, 800690},
+                                {1600000000, 999995}, {1600000000, 999994}, {1600000000, 1000000},
+                                {1600000000, -1}};
+  for (int i = 0; i < 100000; ++i) {
+    const int64_t base = i % 3 == 0 ? int64_t(below(uint64_t(1) << 32)) : 1600000000 + i / 1000;
+    int64_t micros = int64_t(below(1000000));
+    if (i % 4 == 1) micros = micros / 1000 * 1000 + int64_t(below(2)) * 500 + int64_t(below(3)) - 1;
+    if (i % 4 == 3) micros = micros / 10 * 10 + 5;
+    if (micros < 0) micros = 0;
+    times.push_back({base, micros});
+  }
+  size_t mismatches = 0;
+  size_t fast = 0;
+  for (const timeval& time : times) {
+    const Timestamp stamp(time);
+    for (int precision = 0; precision <= 7; ++precision) {
+      char expected[120];
+      const int timeLength = stamp.toString(expected, 79, precision);
+      size_t length = size_t(timeLength);
+      expected[length++] = ',';
+      length += FixedText::FormatSeconds(time.tv_sec, time.tv_usec, unsigned(precision),
+                                         expected + length, 31);
+      char columns[Timestamp::COLUMNS_TEXT_ROOM];
+      const size_t made = stamp.columnsText(columns, precision);
+      if (made == 0) continue;
+      ++fast;
+      if (std::string(columns, made) != std::string(expected, length) && ++mismatches <= 5) {
+        ADD_FAILURE() << time.tv_sec << " s " << time.tv_usec << " us at " << precision << ": "
+                      << std::string(columns, made) << " instead of "
+                      << std::string(expected, length);
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0u);
+  EXPECT_GT(fast, times.size() * 3);  // most times at 1 to 6 decimals take the kept texts
+  char columns[Timestamp::COLUMNS_TEXT_ROOM];
+  const size_t made = Timestamp(1600000000, 800690u).columnsText(columns, 5);
+  EXPECT_EQ(std::string(columns, made), "2020-09-13T12:26:40.80069Z,1600000000.80069");
 }
 
 TEST(TimestampTest, IsoTextNeverOverrunsItsBuffer) {
