@@ -56,6 +56,9 @@ bool FileOutStream::open(const char* filename, bool append, bool rewrite) {
   if (filename == nullptr) return false;
   const char* mode = append ? "ab" : rewrite ? "r+b" : "wb";
   file_ = std::fopen(filename, mode);
+  // The stream gathers its own blocks: a buffer of the handle would only split each in two
+  // system calls.
+  if (file_ != nullptr) std::setvbuf(file_, nullptr, _IONBF, 0);
   gathers_ = file_ != nullptr;
   gathered_ = 0;
   return file_ != nullptr;
