@@ -427,8 +427,14 @@ size_t Timestamp::columnsText(char* buf, int precision) const {
   if (columns == nullptr) return 0;
   std::memcpy(buf, columns->text, sizeof columns->text);
   const unsigned count = unsigned(precision);
-  FixedText::DigitsBefore(buf + columns->isoDecimalsAt + count, iso, count);
-  FixedText::DigitsBefore(buf + columns->length, epoch, count);
+  char* const isoDecimals = buf + columns->isoDecimalsAt;
+  FixedText::DigitsBefore(isoDecimals + count, iso, count);
+  char* const epochDecimals = buf + columns->length - count;
+  if (epoch == iso) {  // the two roundings mostly agree
+    std::memcpy(epochDecimals, isoDecimals, 8);  // within the room; the excess is overwritten
+  } else {
+    FixedText::DigitsBefore(epochDecimals + count, epoch, count);
+  }
   return columns->length;
 }
 
