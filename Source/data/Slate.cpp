@@ -37,6 +37,7 @@ Mutex* Slate::ElementMutex_ = nullptr;
 Mutex* Slate::NameMutex_ = nullptr;
 Slate::CachedElement Slate::ElementCache_[Slate::ELEMENT_CACHE_SLOTS] = {};
 unsigned Slate::ElementStamp_ = 1;
+unsigned Slate::NameStamp_ = 0;
 // Its construction builds the registries before main, which attaches the slate to the catalogue.
 Slate::StaticDestructor Slate::StaticDestructor_;
 
@@ -185,6 +186,7 @@ void Slate::Destroy() {
     MutexLocker elementLock(*ElementMutex_);
     MutexLocker accessLock(*DataAccessMutex_);
     MutexLocker nameLock(*NameMutex_);
+    NamesChanged();
     delete Logger_;
     Logger_ = nullptr;
     delete DataElementMap_;
@@ -260,6 +262,7 @@ void Slate::ClearDataAccesses() {
 }
 
 void Slate::ClearNames() {
+  NamesChanged();
   NameMap_->clear(false);
   NameArray_->clear();
   Retire(*NameList_, *RetiredNames_);
@@ -297,6 +300,7 @@ void Slate::Uninitialize() {
   NextElementURICode_ = 0;
   NextDataAccessCode_ = 0;
   ElementsChanged();
+  NamesChanged();
 }
 
 Logger& Slate::GetLogger() {
@@ -408,6 +412,7 @@ CodedStr* Slate::RegisterCodedName(CodedStr* name) {
   if (name == nullptr) return nullptr;
   Construct();
   MutexLocker lock(*NameMutex_);
+  NamesChanged();
   const Str key(*name);
   return Enroll(name, key, *NameArray_, *NameMap_, *NameList_, NextNameCode_);
 }
@@ -476,6 +481,7 @@ void Slate::writeNames(LogWriter* writer, bool force) {
   Announcements<CodedStr> announce;
   {
     MutexLocker lock(*NameMutex_);
+    NamesChanged();
     CollectAnnouncements(*NameList_, *NameArray_, NextNameCode_, writer != nullptr, force,
                          DirectoryWritesSimulated_, announce);
   }

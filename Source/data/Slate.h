@@ -34,6 +34,10 @@ class Slate {
 public:
   // Lookups by code: null for a code never registered or beyond the code space.
   static DataAccess* GetDataAccess(unsigned short code);
+  // A number that moves on with every change of what GetName and GetElementURI answer for a
+  // code, so that texts made from those answers can be kept while it stands. Read without the
+  // slate's locks: meaningful only while the process has one thread.
+  static unsigned DirectoryStamp() { return ElementStamp_ + NameStamp_; }
   static CodedStr* GetName(unsigned short code);
   static ElementURI* GetElementURI(unsigned short code);
   // The identifier registered under the same full name as `uri`, or null.
@@ -176,6 +180,9 @@ private:
   static constexpr unsigned ELEMENT_CACHE_SLOTS = 16384;  // the code space
   static CachedElement ElementCache_[];
   static unsigned ElementStamp_;
+  // Moved on by every change of the names' registry by code; the caller holds NameMutex_.
+  static unsigned NameStamp_;
+  static void NamesChanged() { ++NameStamp_; }
   // Invalidates ElementCache_; the caller holds ElementMutex_.
   static void ElementsChanged() { ++ElementStamp_; }
   static FastMap<Str, DataElement*>* UniversalMap_;    // vehicle-side universal elements

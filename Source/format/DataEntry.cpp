@@ -1,5 +1,8 @@
 #include "format/DataEntry.h"
 
+#include <sys/single_threaded.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -145,6 +148,21 @@ ValueRead ReadValue(InStream& in, const DataAccess& access, DataValue* value) {
   return ValueRead::OK;
 }
 
+// The arrows between owner and element by DataEntry::arrowKind(): read, written, best written.
+const char* const ARROWS[] = {"<--", "-->", "==>"};
+
+// The names part of a record's line ("<owner><arrow><element>=") as last made for an access
+// code, kept while the slate's directory stamp and the codes it was made from stay the same.
+struct KeptNames {
+  unsigned stamp = 0;
+  uint32_t key = 0;  // owner code, element code and arrow kind
+  static constexpr unsigned char TOO_LONG = 255;
+  unsigned char length = 0;  // 0: nothing kept; TOO_LONG: the text does not fit
+  char text[119];
+};
+constexpr unsigned KEPT_NAMES_SLOTS = 512;
+thread_local KeptNames KeptNamesOf[KEPT_NAMES_SLOTS];
+
 }  // namespace
 
 DataEntry::DataEntry(DataAccess* dataAccess, DataValue* dataValue, const Timestamp& when,
@@ -253,19 +271,48 @@ void DataEntry::appendText(TextBuffer& line, const Unit* unit) const {
   }
   line.append(' ');
 
+  if (!appendKeptNames(line)) appendNames(line);
+  appendValue(line, unit, false);
+}
+
+void DataEntry::appendNames(TextBuffer& line) const {
   const Str* owner = &UNKNOWN;
   const Str* element = &UNKNOWN;
-  const char* arrow = "<--";
   if (dataAccess_ != nullptr) {
     if (const CodedStr* name = Slate::GetName(dataAccess_->getOwnerCode())) owner = name;
     if (const ElementURI* uri = Slate::GetElementURI(dataAccess_->getElementCode())) element = uri;
-    if (isDataWrite()) arrow = best_ ? "==>" : "-->";
   }
   line.append(*owner);
-  line.append(arrow, 3);
+  line.append(ARROWS[arrowKind()], 3);
   line.append(*element);
   line.append('=');
-  appendValue(line, unit, false);
+}
+
+unsigned DataEntry::arrowKind() const {
+  if (!isDataWrite()) return 0;
+  return best_ ? 2 : 1;
+}
+
+bool DataEntry::appendKeptNames(TextBuffer& line) const {
+  if (!__libc_single_threaded || dataAccess_ == nullptr) return false;
+  const uint32_t key = uint32_t(dataAccess_->getOwnerCode()) << 16 |
+                       uint32_t(dataAccess_->getElementCode() & 0x3FFF) << 2 | arrowKind();
+  const unsigned stamp = Slate::DirectoryStamp();
+  KeptNames& kept = KeptNamesOf[dataAccess_->getCode() % KEPT_NAMES_SLOTS];
+  if (kept.stamp != stamp || kept.key != key || kept.length == 0) {
+    // Made once through the lookups; a text longer than the room is marked as such.
+    TextBuffer names;
+    appendNames(names);
+    const bool fits = names.size() <= sizeof kept.text;
+    if (fits) std::memcpy(kept.text, names.data(), names.size());
+    kept.length = fits ? static_cast<unsigned char>(names.size()) : KeptNames::TOO_LONG;
+    kept.key = key;
+    kept.stamp = stamp;
+  }
+  if (kept.length == KeptNames::TOO_LONG) return false;
+  std::memcpy(line.room(sizeof kept.text), kept.text, sizeof kept.text);
+  line.commit(kept.length);
+  return true;
 }
 
 void DataEntry::appendTimeColumns(TextBuffer& line, int decimals) const {

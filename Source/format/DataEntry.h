@@ -89,6 +89,14 @@ private:
   // The time columns of the line ("<time text>,<epoch seconds>") through the general paths, for
   // the times Timestamp::columnsText leaves to them.
   void appendTimeColumns(TextBuffer& line, int decimals) const;
+  // The names part of the line, "<owner><arrow><element>=", through the slate's lookups.
+  void appendNames(TextBuffer& line) const;
+  // The same from the text kept for the record's access code, made anew when the directory
+  // changed; false (nothing appended) where it cannot be kept (other threads, no accessor, too
+  // long a text).
+  bool appendKeptNames(TextBuffer& line) const;
+  // 0 for a read, 1 for a write, 2 for a best write.
+  unsigned arrowKind() const;
 
   DataAccess* dataAccess_;  // not owned; may be null only for entries built by hand
   DataValue* dataValue_;    // owned, may be null

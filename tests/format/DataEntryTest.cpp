@@ -613,6 +613,42 @@ TEST_F(DataEntryTest, TextUsesUnknownForNamesNotInTheSlate) {
                entry->toString(nullptr).cStr());
 }
 
+// The names part of the line is kept between records of an accessor: it must follow every
+// change of the directory (names and identifiers registered late, the directory cleared and
+// filled anew under the same codes), and names too long to keep are still shown whole.
+TEST_F(DataEntryTest, TextFollowsTheDirectoryAsItChanges) {
+  auto line = [](DataAccess* record) {
+    EntryPtr entry(new DataEntry(record, Units::METER.dataValue(2.0, DOUBLE8), BASE, false, true));
+    const std::string text = entry->toString(nullptr).cStr();
+    return text.substr(text.find(' ') + 1);
+  };
+  DataAccess* record = Slate::RegisterDataAccess(
+      new DataAccess(0x77, 0x78, DataAccess::NO_CODE, &Units::METER, DOUBLE8, 8, WRITER, 50));
+  ASSERT_NE(nullptr, record);
+  EXPECT_EQ("Unknown-->Unknown=2.000000 m", line(record));
+  name(0x77, "Late");
+  EXPECT_EQ("Late-->Unknown=2.000000 m", line(record));
+  element(0x78, "Late", "speed", Units::METER);
+  EXPECT_EQ("Late-->Late.speed=2.000000 m", line(record));
+  EXPECT_EQ("Late-->Late.speed=2.000000 m", line(record));
+
+  Slate::ClearDirectory();
+  const std::string longName(150, 'x');
+  name(0x77, longName.c_str());
+  element(0x78, "Other", "speed", Units::METER);
+  DataAccess* again = Slate::RegisterDataAccess(
+      new DataAccess(0x77, 0x78, DataAccess::NO_CODE, &Units::METER, DOUBLE8, 8, WRITER, 50));
+  ASSERT_NE(nullptr, again);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(longName + "-->Other.speed=2.000000 m", line(again));
+  Slate::ClearDirectory();
+  name(0x77, "Other");
+  element(0x78, "Other", "speed", Units::METER);
+  again = Slate::RegisterDataAccess(
+      new DataAccess(0x77, 0x78, DataAccess::NO_CODE, &Units::METER, DOUBLE8, 8, READER, 50));
+  ASSERT_NE(nullptr, again);
+  EXPECT_EQ("Other<--Other.speed=2.000000 m", line(again));
+}
+
 TEST_F(DataEntryTest, ValueTextInAGivenUnitWithOrWithoutItsAbbreviation) {
   EntryPtr entry(new DataEntry(Slate::GetDataAccess(DEPTH_CODE),
                                Units::METER.dataValue(12.5, DOUBLE8), BASE, false, true));
