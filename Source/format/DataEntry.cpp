@@ -340,8 +340,7 @@ void DataEntry::appendValue(TextBuffer& line, const Unit* unit, bool hideUnit) c
   dataValue_->appendText(line, shown);
   if (hideUnit) return;
   line.append(' ');
-  const char* abbreviation = shown.getAbbreviation();
-  if (abbreviation != nullptr) line.append(abbreviation, std::strlen(abbreviation));
+  line.append(shown.getAbbreviation(), shown.getAbbreviationLength());
 }
 
 bool DataEntry::isDataWrite() const {

@@ -1,7 +1,8 @@
 #include "units/Unit.h"
 
-#include <cmath>
 #include <climits>
+#include <cmath>
+#include <cstring>
 
 #include "units/BaseUnit.h"
 #include "units/UnitRegistry.h"
@@ -21,6 +22,7 @@ Unit::Unit(const char* name, const char* abbreviation, const BaseUnit& baseUnit,
            double toSiMultiplier, double toSiAddend)
     : name_(name),
       abbreviation_(abbreviation),
+      abbreviationLength_(abbreviation != nullptr ? std::strlen(abbreviation) : 0),
       baseUnit_(baseUnit),
       defaultDataType_(baseUnit.getDefaultDataType()),
       toSiAddend_(toSiAddend),
@@ -36,6 +38,7 @@ Unit::Unit(const char* name, const char* abbreviation, BinaryDataType defaultDat
            Registration registration)
     : name_(name),
       abbreviation_(abbreviation),
+      abbreviationLength_(abbreviation != nullptr ? std::strlen(abbreviation) : 0),
       baseUnit_(*this),
       defaultDataType_(defaultDataType == NO_TYPE ? FLOAT3 : defaultDataType),
       toSiAddend_(0.0),

@@ -6,6 +6,8 @@
 // then B.getScaled.
 #pragma once
 
+#include <cstddef>
+
 #include "units/BinaryDataType.h"
 
 class BaseUnit;
@@ -32,6 +34,8 @@ public:
 
   const char* getName() const { return name_; }
   const char* getAbbreviation() const { return abbreviation_; }
+  // strlen of the abbreviation (0 without one), which every text line of a value appends.
+  size_t getAbbreviationLength() const { return abbreviationLength_; }
   const Unit& getBaseUnit() const { return baseUnit_; }
   BinaryDataType getDefaultDataType() const { return defaultDataType_; }
 
@@ -74,6 +78,7 @@ public:
 private:
   const char* name_;
   const char* abbreviation_;
+  size_t abbreviationLength_;
   const Unit& baseUnit_;
   BinaryDataType defaultDataType_;
   double toSiAddend_;
