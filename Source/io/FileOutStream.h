@@ -5,10 +5,13 @@
 // buffering would show it. A wrapped handle (standard output) is written through directly, so
 // that its bytes stay in order with whatever else prints there. Each file operation
 // holds the stream's fileMutex_, so one stream may be shared between threads operation by
-// operation (the multi-byte encodings of OutStream are sequences of such operations). Standard
+// operation (the multi-byte encodings of OutStream are sequences of such operations); only the
+// copy into the gathered block skips it while the process has a single thread. Standard
 // output and standard error are never closed by close(). Without an open handle nothing is
 // written and bytesWritten() stays unchanged.
 #pragma once
+
+#include <sys/single_threaded.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -34,14 +37,21 @@ public:
   using OutStream::writeHex;
   // Writes through the handle's buffer; `bytesWritten()` is the number written.
   OutStream& write(const char* bytes, size_t count) override {
+    if (gather(bytes, count)) return *this;
     MutexLocker lock(fileMutex_);
-    if (gathers_ && block_ && count <= BLOCK_SIZE - gathered_) {  // the common case, inline
-      std::memcpy(block_.get() + gathered_, bytes, count);
-      gathered_ += count;
-      lastWritten_ = count;
-      return *this;
-    }
     return writeLocked(bytes, count);
+  }
+  // The common case of write(), inline: the bytes fit the block being gathered, where nothing
+  // can fail. False, having written nothing, where write() has more to do, and while other
+  // threads run (the copy is made without the lock, which no thread can start during it).
+  bool gather(const char* bytes, size_t count) {
+    if (!__libc_single_threaded || !gathers_ || !block_ || count > BLOCK_SIZE - gathered_) {
+      return false;
+    }
+    std::memcpy(block_.get() + gathered_, bytes, count);
+    gathered_ += count;
+    lastWritten_ = count;
+    return true;
   }
   // A handle is open.
   bool isWritable() const override { return file_ != nullptr; }

@@ -33,6 +33,7 @@ void RemoveOldFile(const char* path) {
 }  // namespace
 
 OutStream& FileLogWriter::CheckedFileOutStream::write(const char* bytes, size_t count) {
+  if (gather(bytes, count)) return *this;  // nothing to check
   if (!isWritable()) return *this;
   errno = 0;
   FileOutStream::write(bytes, count);
