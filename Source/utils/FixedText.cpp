@@ -160,6 +160,56 @@ char* RoundedBefore(const Rounded& number, unsigned precision, char* end) {
   return start;
 }
 
+// The text of a value of few significant bits (a float widened to double, an integer, a short
+// binary fraction) below 2^32 at 1 to 9 decimals, into `buffer` of at least SHORT_TEXT_ROOM
+// bytes, terminated; 0 for every other value, which Round and WriteRounded then serve. Once the
+// significand's trailing zeros are dropped, such a value is `significand / 2^shift` with a shift
+// of at most 34, so the fraction times 10^9 stays within 64 bits.
+constexpr size_t SHORT_TEXT_ROOM = 22;  // sign, 10 integer digits, point, 9 decimals, terminator
+size_t FormatShort(double value, unsigned precision, char* buffer, size_t bufSize) {
+  if (precision < 1 || precision > 9 || bufSize < SHORT_TEXT_ROOM) return 0;
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const unsigned biased = static_cast<unsigned>(bits >> 52) & 0x7FF;
+  if (biased >= 1023 + 32) return 0;  // 2^32 and beyond, infinities, NaN
+  uint64_t whole = 0;
+  uint64_t decimals = 0;
+  if (biased == 0) {
+    if ((bits << 1) != 0) return 0;  // subnormal
+  } else {
+    uint64_t significand = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    unsigned shift = 1075 - biased;  // at least 21 here
+    const unsigned zeros = static_cast<unsigned>(__builtin_ctzll(significand));
+    const unsigned dropped = zeros < shift ? zeros : shift;
+    significand >>= dropped;
+    shift -= dropped;
+    if (shift > 34) return 0;
+    whole = significand >> shift;
+    if (shift > 0) {
+      const uint64_t mask = (uint64_t(1) << shift) - 1;
+      const uint64_t scaled = (significand & mask) * POW10[precision];
+      decimals = scaled >> shift;
+      const uint64_t rest = scaled & mask;
+      const uint64_t half = uint64_t(1) << (shift - 1);
+      if (rest > half || (rest == half && (decimals & 1) != 0)) ++decimals;  // half to even
+      if (decimals == POW10[precision]) {
+        decimals = 0;
+        ++whole;
+      }
+    }
+  }
+  char* at = buffer;
+  if ((bits >> 63) != 0) *at++ = '-';  // printf keeps the sign of a value that rounds to zero
+  const unsigned wholeLength = DigitCount(whole);
+  AllDigitsBefore(at + wholeLength, whole);
+  at += wholeLength;
+  *at = '.';
+  FixedText::DigitsBefore(at + 1 + precision, decimals, precision);
+  at += 1 + precision;
+  *at = 0;
+  return static_cast<size_t>(at - buffer);
+}
+
 }  // namespace
 
 size_t FixedText::FormatSeconds(int64_t seconds, int64_t micros, unsigned precision, char* buffer,
@@ -185,6 +235,7 @@ size_t FixedText::FormatSeconds(int64_t seconds, int64_t micros, unsigned precis
 
 size_t FixedText::Format(double value, unsigned precision, char* buffer, size_t bufSize) {
   if (bufSize == 0) return 0;
+  if (const size_t written = FormatShort(value, precision, buffer, bufSize)) return written;
   const double magnitude = value < 0 ? -value : value;
   if (precision <= MAX_EXACT_PRECISION && magnitude < EXACT_LIMIT) {  // false for NaN
     const Rounded number = Round(value, precision);

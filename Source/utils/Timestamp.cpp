@@ -406,36 +406,49 @@ const SecondColumns* ColumnsOf(int64_t seconds, int decimals) {
   return &columns;
 }
 
-}  // namespace
-
-size_t Timestamp::columnsText(char* buf, int precision) const {
-  static const uint32_t POW10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-  const int64_t seconds = timeval_.tv_sec;
-  const int64_t micros = timeval_.tv_usec;
-  if (precision < 1 || precision > MAX_PRECISION || micros < 0 || micros >= MICROS_PER_SECOND ||
-      seconds < 0 || seconds > int64_t(UINT32_MAX)) {
-    return 0;
-  }
-  const uint32_t whole = POW10[precision];
-  const uint32_t iso = static_cast<uint32_t>(RoundedFraction(micros, precision));
-  const uint32_t unit = POW10[6 - precision];  // microseconds per last decimal
-  const uint32_t exact = static_cast<uint32_t>(micros);
-  if (iso == whole || (unit > 1 && exact % unit == unit / 2)) return 0;
-  const uint32_t epoch = (exact + unit / 2) / unit;
-  if (epoch == whole) return 0;
-  const SecondColumns* columns = ColumnsOf(seconds, precision);
+// Timestamp::columnsText at `P` decimals, for a time already checked to lie in range: with the
+// precision a constant, the divisions by the last decimal's unit are multiplications.
+template <unsigned P>
+size_t ColumnsAt(int64_t seconds, uint32_t micros, char* buf) {
+  constexpr uint32_t POW10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  constexpr uint32_t WHOLE = POW10[P];
+  constexpr uint32_t UNIT = POW10[6 - P];  // microseconds per last decimal
+  const uint32_t iso = static_cast<uint32_t>(RoundedFraction(micros, int(P)));
+  if (iso == WHOLE || (UNIT > 1 && micros % UNIT == UNIT / 2)) return 0;
+  const uint32_t epoch = (micros + UNIT / 2) / UNIT;
+  if (epoch == WHOLE) return 0;
+  const SecondColumns* columns = ColumnsOf(seconds, int(P));
   if (columns == nullptr) return 0;
   std::memcpy(buf, columns->text, sizeof columns->text);
-  const unsigned count = unsigned(precision);
   char* const isoDecimals = buf + columns->isoDecimalsAt;
-  FixedText::DigitsBefore(isoDecimals + count, iso, count);
-  char* const epochDecimals = buf + columns->length - count;
+  FixedText::DigitsBefore(isoDecimals + P, iso, P);
+  char* const epochDecimals = buf + columns->length - P;
   if (epoch == iso) {  // the two roundings mostly agree
     std::memcpy(epochDecimals, isoDecimals, 8);  // within the room; the excess is overwritten
   } else {
-    FixedText::DigitsBefore(epochDecimals + count, epoch, count);
+    FixedText::DigitsBefore(epochDecimals + P, epoch, P);
   }
   return columns->length;
+}
+
+}  // namespace
+
+size_t Timestamp::columnsText(char* buf, int precision) const {
+  const int64_t seconds = timeval_.tv_sec;
+  const int64_t micros = timeval_.tv_usec;
+  if (micros < 0 || micros >= MICROS_PER_SECOND || seconds < 0 || seconds > int64_t(UINT32_MAX)) {
+    return 0;
+  }
+  const uint32_t exact = static_cast<uint32_t>(micros);
+  switch (precision) {
+    case 1: return ColumnsAt<1>(seconds, exact, buf);
+    case 2: return ColumnsAt<2>(seconds, exact, buf);
+    case 3: return ColumnsAt<3>(seconds, exact, buf);
+    case 4: return ColumnsAt<4>(seconds, exact, buf);
+    case 5: return ColumnsAt<5>(seconds, exact, buf);
+    case 6: return ColumnsAt<6>(seconds, exact, buf);
+    default: return 0;
+  }
 }
 
 Str Timestamp::toString(int precision) const {

@@ -125,6 +125,27 @@ TEST(FixedTextTest, RandomValuesOfPrintableSize) {
   ExpectSameTextUpTo17(values);
 }
 
+TEST(FixedTextTest, ValuesOfFewSignificantBits) {
+  // What the logs mostly hold: floats widened to double, small integers and short binary
+  // fractions, of either sign, around every exponent up to 2^33.
+  Random random;
+  std::vector<double> values = {4294967295.0, 4294967295.5, 4294967296.0, 4294967295.9999999,
+                                0.5, 0.25, 0.125, 1.0 / 1024, 3.0, -7.0, 1.0 / (1ull << 34),
+                                1.0 / (1ull << 35), 0.0000005, 0.00000049999999999999};
+  for (int i = 0; i < 3000; ++i) {
+    const uint64_t sign = random.below(2) << 31;
+    const uint64_t exponent = 127 - 40 + random.below(74);
+    const uint64_t fraction = random.next() & ((1u << 23) - 1);
+    const uint32_t floatBits = static_cast<uint32_t>(sign | exponent << 23 | fraction);
+    float narrow;
+    std::memcpy(&narrow, &floatBits, sizeof narrow);
+    values.push_back(double(narrow));
+    values.push_back(double(int64_t(random.below(1ull << 33)) - (int64_t(1) << 32)) /
+                     double(1ull << random.below(36)));
+  }
+  ExpectSameTextUpTo17(values);
+}
+
 TEST(FixedTextTest, ExactTiesAndTheirNeighbours) {
   // j / 2^(p+1) with j odd has a 5 exactly one place after the p-th decimal: printf rounds it
   // to even; its neighbours one step away round away from it.
