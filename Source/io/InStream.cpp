@@ -50,6 +50,21 @@ long long LongLongOf(const unsigned char* bytes) {
   return static_cast<long long>(static_cast<int64_t>((raw >> k) << unused) >> unused);
 }
 
+// LongLongOf for bytes of which at least 9 can be read (the read-ahead window): the field's
+// bytes are taken as one 8-byte load, without a copy of variable length; the bytes beyond the
+// field land above bit 63 in the shifts and drop out.
+long long LongLongOfNine(const unsigned char* bytes) {
+  uint64_t raw;
+  if (bytes[0] == 0xFF) {
+    std::memcpy(&raw, bytes + 1, sizeof raw);
+    return static_cast<long long>(raw);
+  }
+  const unsigned k = LongLongRestLength(bytes[0]) + 1;  // 1 to 8
+  std::memcpy(&raw, bytes, sizeof raw);
+  const unsigned unused = 64 - 7 * k;
+  return static_cast<long long>(static_cast<int64_t>((raw >> k) << unused) >> unused);
+}
+
 }  // namespace
 
 bool InStream::readFull(void* bytes, size_t count) {
@@ -216,7 +231,7 @@ bool InStream::ushortFromWindow(unsigned short& value) {
 bool InStream::longLongFromWindow(long long& value) {
   if (!__libc_single_threaded || windowEnd_ - window_ < MAX_FIELD) return false;
   const size_t length = 1 + LongLongRestLength(window_[0]);
-  value = LongLongOf(window_);
+  value = LongLongOfNine(window_);
   window_ += length;
   lastRead_ = length;
   totalBytesRead_ += length;
