@@ -424,7 +424,7 @@ size_t ColumnsAt(int64_t seconds, uint32_t micros, char* buf) {
   FixedText::DigitsBefore(isoDecimals + P, iso, P);
   char* const epochDecimals = buf + columns->length - P;
   if (epoch == iso) {  // the two roundings mostly agree
-    std::memcpy(epochDecimals, isoDecimals, 8);  // within the room; the excess is overwritten
+    std::memcpy(epochDecimals, isoDecimals, P);
   } else {
     FixedText::DigitsBefore(epochDecimals + P, epoch, P);
   }
