@@ -310,7 +310,13 @@ bool DataEntry::appendKeptNames(TextBuffer& line) const {
     kept.stamp = stamp;
   }
   if (kept.length == KeptNames::TOO_LONG) return false;
-  std::memcpy(line.room(sizeof kept.text), kept.text, sizeof kept.text);
+  // Whole blocks of a fixed size, the short names in one.
+  constexpr size_t SHORT = 64;
+  if (kept.length <= SHORT) {
+    std::memcpy(line.room(SHORT), kept.text, SHORT);
+  } else {
+    std::memcpy(line.room(sizeof kept.text), kept.text, sizeof kept.text);
+  }
   line.commit(kept.length);
   return true;
 }

@@ -376,10 +376,8 @@ struct SecondColumns {
 };
 thread_local SecondColumns LastColumns[7];  // by precision
 
-// The columns of `seconds` (0 to 2^32 - 1) at `decimals` (1 to 6); null when the date has no text.
-const SecondColumns* ColumnsOf(int64_t seconds, int decimals) {
-  SecondColumns& columns = LastColumns[decimals];
-  if (columns.seconds == seconds) return &columns;
+// Makes `columns` those of `seconds` at `decimals`; null when the date has no text.
+const SecondColumns* MakeColumns(SecondColumns& columns, int64_t seconds, int decimals) {
   const IsoDateCache* date = IsoDate(seconds);
   if (date == nullptr) return nullptr;
   char* at = columns.text;
@@ -404,6 +402,13 @@ const SecondColumns* ColumnsOf(int64_t seconds, int decimals) {
   columns.length = size_t(at - columns.text) + size_t(decimals);
   columns.seconds = seconds;
   return &columns;
+}
+
+// The columns of `seconds` (0 to 2^32 - 1) at `decimals` (1 to 6); null when the date has no text.
+inline const SecondColumns* ColumnsOf(int64_t seconds, int decimals) {
+  SecondColumns& columns = LastColumns[decimals];
+  if (columns.seconds == seconds) return &columns;
+  return MakeColumns(columns, seconds, decimals);
 }
 
 // Timestamp::columnsText at `P` decimals, for a time already checked to lie in range: with the
