@@ -155,7 +155,7 @@ const char* const ARROWS[] = {"<--", "-->", "==>"};
 // code, kept while the slate's directory stamp and the codes it was made from stay the same.
 struct KeptNames {
   unsigned stamp = 0;
-  uint32_t key = 0;  // owner code, element code and arrow kind
+  uint64_t key = 0;  // owner code, element code and arrow kind
   static constexpr unsigned char TOO_LONG = 255;
   unsigned char length = 0;  // 0: nothing kept; TOO_LONG: the text does not fit
   char text[119];
@@ -295,8 +295,8 @@ unsigned DataEntry::arrowKind() const {
 
 bool DataEntry::appendKeptNames(TextBuffer& line) const {
   if (!__libc_single_threaded || dataAccess_ == nullptr) return false;
-  const uint32_t key = uint32_t(dataAccess_->getOwnerCode()) << 16 |
-                       uint32_t(dataAccess_->getElementCode() & 0x3FFF) << 2 | arrowKind();
+  const uint64_t key = uint64_t(dataAccess_->getOwnerCode()) << 32 |
+                       uint64_t(dataAccess_->getElementCode()) << 16 | arrowKind();
   const unsigned stamp = Slate::DirectoryStamp();
   KeptNames& kept = KeptNamesOf[dataAccess_->getCode() % KEPT_NAMES_SLOTS];
   if (kept.stamp != stamp || kept.key != key || kept.length == 0) {

@@ -647,6 +647,11 @@ TEST_F(DataEntryTest, TextFollowsTheDirectoryAsItChanges) {
       new DataAccess(0x77, 0x78, DataAccess::NO_CODE, &Units::METER, DOUBLE8, 8, READER, 50));
   ASSERT_NE(nullptr, again);
   EXPECT_EQ("Other<--Other.speed=2.000000 m", line(again));
+  // Another accessor whose element code differs from that one only above the code space.
+  DataAccess* beyond = Slate::RegisterDataAccess(new DataAccess(
+      0x77, 0x78 | 0x4000, DataAccess::NO_CODE, &Units::METER, DOUBLE8, 8, READER, 50 + 512));
+  ASSERT_NE(nullptr, beyond);
+  EXPECT_EQ("Other<--Unknown=2.000000 m", line(beyond));
 }
 
 TEST_F(DataEntryTest, ValueTextInAGivenUnitWithOrWithoutItsAbbreviation) {
