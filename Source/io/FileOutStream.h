@@ -42,8 +42,8 @@ public:
     return writeLocked(bytes, count);
   }
   // The common case of write(), inline: the bytes fit the block being gathered, where nothing
-  // can fail. False, having written nothing, where write() has more to do, and while other
-  // threads run (the copy is made without the lock, which no thread can start during it).
+  // can fail. The copy takes no lock, so it is made only while the process has a single thread
+  // (none can start during it). False, having written nothing, where write() has more to do.
   bool gather(const char* bytes, size_t count) {
     if (!__libc_single_threaded || !gathers_ || !block_ || count > BLOCK_SIZE - gathered_) {
       return false;
