@@ -1,7 +1,5 @@
 #include "data/Slate.h"
 
-#include <sys/single_threaded.h>
-
 #include "data/DataAccess.h"
 #include "data/DataValue.h"
 #include "data/ElementURI.h"
@@ -10,6 +8,7 @@
 #include "dispatch/LogWriter.h"
 #include "dispatch/Logger.h"
 #include "units/Unit.h"
+#include "utils/LeafLock.h"
 #include "utils/Mutex.h"
 
 unsigned short Slate::NextNameCode_ = 0;
@@ -311,39 +310,18 @@ Logger& Slate::GetLogger() {
 }
 
 // ---- lookups ----
-
-namespace {
-
-// Holds a slate mutex for a lookup by code, which every record makes and which calls nothing
-// while it holds the lock; like LeafLock, it takes the mutex only while the process has other
-// threads to exclude (none can start during the lookup).
-class LookupLock {
-public:
-  explicit LookupLock(Mutex& mutex)
-      : mutex_(__libc_single_threaded ? nullptr : &mutex),
-        locked_(mutex_ != nullptr && mutex_->lock() == 0) {}
-  ~LookupLock() {
-    if (locked_) mutex_->unlock();
-  }
-  LookupLock(const LookupLock&) = delete;
-  LookupLock& operator=(const LookupLock&) = delete;
-
-private:
-  Mutex* mutex_;
-  const bool locked_;
-};
-
-}  // namespace
+// Every record makes the lookups by code, which call nothing while they hold their mutex: leaf
+// locks, taken only while other threads run.
 
 DataAccess* Slate::GetDataAccess(unsigned short code) {
   Construct();
-  const LookupLock lock(*DataAccessMutex_);
+  const LeafLock lock(*DataAccessMutex_);
   return At(*DataAccessArray_, code);
 }
 
 CodedStr* Slate::GetName(unsigned short code) {
   Construct();
-  const LookupLock lock(*NameMutex_);
+  const LeafLock lock(*NameMutex_);
   return At(*NameArray_, code);
 }
 
@@ -353,7 +331,7 @@ ElementURI* Slate::findElementURI(const Str& name) { return ElementURIMap_->get(
 
 ElementURI* Slate::GetElementURI(unsigned short code) {
   Construct();
-  const LookupLock lock(*ElementMutex_);
+  const LeafLock lock(*ElementMutex_);
   return elementURIAt(code);
 }
 
@@ -392,7 +370,7 @@ CodedStr* Slate::GetCodedName(const Str& name) {
 
 DataElement* Slate::GetElement(unsigned short code) {
   Construct();
-  const LookupLock lock(*ElementMutex_);
+  const LeafLock lock(*ElementMutex_);
   const bool cacheable = code < ELEMENT_CACHE_SLOTS;
   if (cacheable && ElementCache_[code].stamp == ElementStamp_) return ElementCache_[code].element;
   const ElementURI* uri = elementURIAt(code);

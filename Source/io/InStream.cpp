@@ -35,32 +35,19 @@ unsigned short UShortOf(const unsigned char* bytes) {
   return static_cast<unsigned short>(bytes[1] | (bytes[2] << 8));
 }
 
-// The value of a compact long long from its bytes (as many as LongLongRestLength says).
+// The value of a compact long long from its bytes, of which 9 must be readable (the read-ahead
+// window, or the zeroed field of a read through the stream): the field is taken as one 8-byte
+// load, and the bytes beyond it land above bit 63 in the shifts and drop out.
 long long LongLongOf(const unsigned char* bytes) {
-  uint64_t raw = 0;
-  if (bytes[0] == 0xFF) {
-    std::memcpy(&raw, bytes + 1, sizeof raw);
-    return static_cast<long long>(raw);
-  }
-  // The length k is one more than the number of one-bits below the first zero-bit.
-  const unsigned k = LongLongRestLength(bytes[0]) + 1;
-  std::memcpy(&raw, bytes, k);
-  // 7k value bits above the prefix; shift them to the top and back to extend the sign.
-  const unsigned unused = 64 - 7 * k;
-  return static_cast<long long>(static_cast<int64_t>((raw >> k) << unused) >> unused);
-}
-
-// LongLongOf for bytes of which at least 9 can be read (the read-ahead window): the field's
-// bytes are taken as one 8-byte load, without a copy of variable length; the bytes beyond the
-// field land above bit 63 in the shifts and drop out.
-long long LongLongOfNine(const unsigned char* bytes) {
   uint64_t raw;
   if (bytes[0] == 0xFF) {
     std::memcpy(&raw, bytes + 1, sizeof raw);
     return static_cast<long long>(raw);
   }
+  // The length k is one more than the number of one-bits below the first zero-bit.
   const unsigned k = LongLongRestLength(bytes[0]) + 1;  // 1 to 8
   std::memcpy(&raw, bytes, sizeof raw);
+  // 7k value bits above the prefix; shift them to the top and back to extend the sign.
   const unsigned unused = 64 - 7 * k;
   return static_cast<long long>(static_cast<int64_t>((raw >> k) << unused) >> unused);
 }
@@ -231,7 +218,7 @@ bool InStream::ushortFromWindow(unsigned short& value) {
 bool InStream::longLongFromWindow(long long& value) {
   if (!__libc_single_threaded || windowEnd_ - window_ < MAX_FIELD) return false;
   const size_t length = 1 + LongLongRestLength(window_[0]);
-  value = LongLongOfNine(window_);
+  value = LongLongOf(window_);
   window_ += length;
   lastRead_ = length;
   totalBytesRead_ += length;

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int64_t MICROS_PER_SECOND = 1000000;
 constexpr int MAX_PRECISION = 6;
+// 10^0 to 10^6: the decimals of a time's microseconds.
+constexpr uint32_t POW10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 // Doubles at or beyond +-2^62 seconds have no time (their seconds would not survive a carry).
 constexpr double DOUBLE_SECONDS_LIMIT = 4611686018427387904.0;
 constexpr const char* ISO_FORMAT = "%Y-%m-%dT%H:%M:%S";
@@ -84,7 +86,6 @@ size_t FormatIsoDate(int64_t seconds, char* buf, size_t room) {
 // decimals: 10^decimals when it rounds up to 1. Exact integer arithmetic on the float's
 // mantissa, rounding half to even as printf does, without printf's cost. `micros` 0 .. 999999.
 uint64_t RoundedFraction(int64_t micros, int decimals) {
-  static const uint64_t POW10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
   if (micros == 0) return 0;
   const float value = float(micros) / 1000000.0f;  // a normal float, 1e-6 .. 1
   uint32_t raw;
@@ -341,7 +342,6 @@ int Timestamp::toString(char* buf, int buflen, int precision) const {
 }
 
 int Timestamp::fastText(char* buf, int decimals) const {
-  static const uint32_t POW10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
   uint32_t digits = static_cast<uint32_t>(RoundedFraction(timeval_.tv_usec, decimals));
   int64_t seconds = timeval_.tv_sec;
   if (digits == POW10[decimals]) {  // rounds up into the next second
@@ -415,7 +415,6 @@ inline const SecondColumns* ColumnsOf(int64_t seconds, int decimals) {
 // precision a constant, the divisions by the last decimal's unit are multiplications.
 template <unsigned P>
 size_t ColumnsAt(int64_t seconds, uint32_t micros, char* buf) {
-  constexpr uint32_t POW10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
   constexpr uint32_t WHOLE = POW10[P];
   constexpr uint32_t UNIT = POW10[6 - P];  // microseconds per last decimal
   const uint32_t iso = static_cast<uint32_t>(RoundedFraction(micros, int(P)));
